@@ -1,0 +1,30 @@
+// Command-line options of the program. With none, the game asks full screen
+// or window at start-up and reads ./dat.
+#pragma once
+
+enum { MAX_SCREENSHOTS = 64 };
+
+struct Screenshot {
+  long long frame;
+  const char* path;
+};
+
+struct Options {
+  int window;       // --window
+  int fullscreen;   // --fullscreen
+  int headless;     // --headless
+  int nodraw;       // --nodraw
+  const char* data_dir;     // --data DIR (holds dat/)
+  int has_seed;
+  unsigned seed;            // --seed N
+  const char* replay_path;  // --replay FILE
+  const char* record_path;  // --record FILE
+  long long frames;         // --frames N (0 = no limit)
+  const char* trace_path;   // --trace FILE
+  int screenshot_count;
+  Screenshot screenshots[MAX_SCREENSHOTS];
+};
+
+// Fills `options` from argv. Returns 0 on success; otherwise writes a message
+// into `error` and returns -1.
+int ParseOptions(int argc, char** argv, Options* options, char* error, int error_size);

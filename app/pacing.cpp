@@ -1,0 +1,59 @@
+#include "app/pacing.h"
+
+#include <cstdio>
+
+#include "kit/kit.h"
+
+int frame_index;
+int cycle_start_ms;
+int last_frame_ms;
+int frame_ms_history[60];
+double avg_frame_ms;
+
+static FILE* timing_log;
+static int timing_log_open;
+static int timing_log_lines;
+
+static void OpenTimingLog() {
+  // Play goes on without the log when it cannot be created.
+  timing_log = fopen("txt.txt", "w");
+  timing_log_open = 1;
+}
+
+static void WriteTimingLine(int wait) {
+  if (!timing_log) return;
+  if (timing_log_lines < TIMING_LOG_FRAMES) {
+    fprintf(timing_log, "%d:%d\n", frame_index, wait);
+    timing_log_lines++;
+    if (timing_log_lines < TIMING_LOG_FRAMES) return;
+  }
+  // A log that grows for hours helps nobody: keep the first ten seconds.
+  fclose(timing_log);
+  timing_log = nullptr;
+}
+
+static int ComputeWait() {
+  if (frame_index != 0) {
+    double due = frame_index * 16.666666666666668 + cycle_start_ms;
+    return (int)due - GetMilliseconds(0);
+  }
+  if (last_frame_ms == 0) return 0;
+  return cycle_start_ms + 1000 - GetMilliseconds(0);
+}
+
+void PaceFrame() {
+  if (!timing_log_open) OpenTimingLog();
+  int wait = ComputeWait();
+  WriteTimingLine(wait);
+  if (wait > 0) SleepMilliseconds(wait);
+  int now = GetMilliseconds(0);
+  if (frame_index == 0) cycle_start_ms = now;
+  frame_ms_history[frame_index] = now - last_frame_ms;
+  last_frame_ms = now;
+  if (frame_index == 59) {
+    int sum = 0;
+    for (int ms : frame_ms_history) sum += ms;
+    avg_frame_ms = sum / 60.0;
+  }
+  frame_index = (frame_index + 1) % 60;
+}

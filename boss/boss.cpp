@@ -1,0 +1,12 @@
+#include "boss/boss.h"
+
+BossRecord bosses[BOSS_RECORDS];
+BossImageSet boss_images[BOSS_RECORDS];
+int boss_hp_unit_image;
+int boss_hp_box_image;
+
+// The fight itself arrives with the boss behaviours; until then the bosses
+// neither enter nor act.
+void StartBossFight() {}
+void UpdateBosses() {}
+void DrawBosses() {}

@@ -1,0 +1,45 @@
+// The boss records, the fight's per-frame step and the boss pictures.
+#pragma once
+
+struct BossRecord {
+  unsigned char facing_right;
+  float spawn_x, spawn_y;
+  float vx, vy;
+  float x, y;
+  float radius;
+  int state;  // 0 absent or defeated, 1 fighting, 2 hurt
+  int hp;
+  int max_hp;
+  int action_timer;
+  int hurt_timer;
+  int pose;
+  unsigned char casting;
+  int action;
+  int behaviour;
+  int fade_enabled;
+  int alpha;
+  unsigned char can_be_hit;
+  unsigned char flying;
+};
+enum { BOSS_RECORDS = 2 };
+extern BossRecord bosses[BOSS_RECORDS];
+
+struct BossImageSet {
+  int run[6];
+  int dash[4];
+  int stop[2];
+  int runshot[6];
+  int dashshot[4];
+  int jump;
+  int jumpshot;
+  int shot;
+  int bullet;
+  int damage;
+};
+extern BossImageSet boss_images[BOSS_RECORDS];
+extern int boss_hp_unit_image;
+extern int boss_hp_box_image;
+
+void StartBossFight();
+void UpdateBosses();
+void DrawBosses();

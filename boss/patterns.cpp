@@ -1,0 +1,5 @@
+#include "boss/patterns.h"
+
+BossPattern boss_patterns[BOSS_PATTERN_SLOTS];
+
+void UpdatePatterns() {}

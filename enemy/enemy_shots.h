@@ -1,0 +1,4 @@
+// Shots fired by ordinary enemies.
+#pragma once
+
+void UpdateEnemyShots();  // fire, move and draw

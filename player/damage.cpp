@@ -1,0 +1,5 @@
+#include "player/damage.h"
+
+void CheckPlayerDeath() {}
+void RunDeathSequence() {}
+void DrawStatus() {}

@@ -1,0 +1,6 @@
+// Life, death, lives and the status display.
+#pragma once
+
+void CheckPlayerDeath();
+void RunDeathSequence();
+void DrawStatus();

@@ -1,0 +1,32 @@
+// The conversation scene player: typed-out text box, names and portraits.
+#pragma once
+
+struct TraceWriter;
+
+extern int scene_record;
+extern int scene_line;
+extern int scene_pos;
+enum { SCENE_TEXT_LINES = 5, SCENE_TEXT_BYTES = 256 };
+extern char scene_text[SCENE_TEXT_LINES][SCENE_TEXT_BYTES];
+
+struct PortraitSlot {
+  unsigned char shown;
+  unsigned char lit;
+  unsigned char mirrored;
+  int character;
+  int expression;
+  int x, y;
+};
+extern PortraitSlot portrait_slots[2];
+
+enum { PORTRAIT_CHARACTERS = 8, PORTRAIT_EXPRESSIONS = 6 };
+extern int portrait_images[PORTRAIT_CHARACTERS][PORTRAIT_EXPRESSIONS];
+extern int textbox_image;
+extern int ending_back_images[2];
+
+void LoadSceneImages();
+void RunScene(int next_state);
+void UpdatePortraits();
+void DrawPortraits();
+
+void WriteSceneTrace(TraceWriter* w);  // title_cursor, pause_cursor, pause_cursor_short, scene

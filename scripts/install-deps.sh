@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs every Debian package the game, its data tools and its tests need.
+# Run as root (or through sudo). Safe to run again.
+set -e
+SUDO=
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends \
+  build-essential cmake pkg-config git \
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+  libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core xfonts-base \
+  libgtest-dev googletest \
+  python3 python3-cairo python3-numpy python3-pil vorbis-tools \
+  xvfb xauth

@@ -1,0 +1,3 @@
+#include "stage/camera.h"
+
+void DrawStageBackground() {}

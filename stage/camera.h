@@ -1,0 +1,4 @@
+// The stage picture behind everything, drawn from the camera scroll.
+#pragma once
+
+void DrawStageBackground();

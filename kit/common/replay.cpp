@@ -1,0 +1,179 @@
+#include "kit/replay.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kit/kit.h"
+
+// name      scan code     (same order as ReplayKey)
+static const struct {
+  const char* name;
+  int scan_code;
+} kReplayKeys[RKEY_COUNT] = {
+    {"down", KEY_DOWN},   {"left", KEY_LEFT},        {"right", KEY_RIGHT},
+    {"up", KEY_UP},       {"shot", KEY_Z},           {"skip", KEY_LCONTROL},
+    {"jump", KEY_X},      {"special", KEY_LSHIFT},   {"pause", KEY_ESCAPE},
+};
+
+int ReplayKeyScanCode(int key) { return key >= 0 && key < RKEY_COUNT ? kReplayKeys[key].scan_code : 0; }
+
+static bool ParseUnsigned(const char* s, unsigned long long max, unsigned long long* out) {
+  if (!*s || !isdigit((unsigned char)*s)) return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = strtoull(s, &end, 10);
+  if (errno || *end || v > max) return false;
+  *out = v;
+  return true;
+}
+
+static bool ParseKeyName(const std::string& name, ReplayEntry* entry) {
+  for (int k = 0; k < RKEY_COUNT; k++) {
+    if (name == kReplayKeys[k].name) {
+      entry->keys |= (uint16_t)(1u << k);
+      return true;
+    }
+  }
+  unsigned long long bit = 0;
+  if (name.compare(0, 3, "pad") == 0 && ParseUnsigned(name.c_str() + 3, 15, &bit)) {
+    entry->pad |= (uint16_t)(1u << bit);
+    return true;
+  }
+  return false;
+}
+
+static bool ParseKeys(const std::string& list, ReplayEntry* entry) {
+  if (list == "-") return true;
+  size_t start = 0;
+  while (true) {
+    size_t comma = list.find(',', start);
+    std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!ParseKeyName(name, entry)) return false;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+static std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+// One line of the file: a seed, or a count and the keys held.
+static bool ParseLine(const std::string& line, bool first_entry, Replay* out) {
+  size_t space = line.find_first_of(" \t");
+  if (space == std::string::npos) return false;
+  std::string head = line.substr(0, space);
+  std::string rest = Trim(line.substr(space));
+  unsigned long long value = 0;
+  if (head == "seed") {
+    if (!first_entry || !ParseUnsigned(rest.c_str(), 0xFFFFFFFFull, &value)) return false;
+    out->has_seed = 1;
+    out->seed = (uint32_t)value;
+    return true;
+  }
+  ReplayEntry entry = {0, 0, 0};
+  if (!ParseUnsigned(head.c_str(), 100000000ull, &value) || value == 0) return false;
+  if (rest.find_first_of(" \t") != std::string::npos || !ParseKeys(rest, &entry)) return false;
+  if (out->entry_count >= REPLAY_MAX_ENTRIES) return false;
+  entry.count = (int)value;
+  out->entries[out->entry_count++] = entry;
+  out->total_frames += entry.count;
+  return true;
+}
+
+int ParseReplay(const char* text, Replay* out, char* error, int error_size) {
+  out->has_seed = 0;
+  out->seed = 0;
+  out->entry_count = 0;
+  out->total_frames = 0;
+  int line_number = 0;
+  bool first_entry = true;
+  const char* p = text;
+  while (*p) {
+    const char* end = strchr(p, '\n');
+    std::string line = Trim(end ? std::string(p, (size_t)(end - p)) : std::string(p));
+    p = end ? end + 1 : p + strlen(p);
+    line_number++;
+    if (line.empty() || line[0] == '#') continue;
+    if (!ParseLine(line, first_entry, out)) {
+      snprintf(error, (size_t)error_size, "replay line %d is malformed: %s", line_number, line.c_str());
+      return 0;
+    }
+    first_entry = false;
+  }
+  return 1;
+}
+
+int LoadReplayFile(const char* path, Replay* out, char* error, int error_size) {
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    snprintf(error, (size_t)error_size, "cannot read replay %s", path);
+    return 0;
+  }
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  fclose(f);
+  if (text.find('\0') != std::string::npos) {
+    snprintf(error, (size_t)error_size, "replay %s is not text", path);
+    return 0;
+  }
+  return ParseReplay(text.c_str(), out, error, error_size);
+}
+
+ReplayEntry ReplayKeysAt(const Replay* replay, long long frame) {
+  ReplayEntry none = {0, 0, 0};
+  if (!replay || frame < 0) return none;
+  for (int i = 0; i < replay->entry_count; i++) {
+    if (frame < replay->entries[i].count) return replay->entries[i];
+    frame -= replay->entries[i].count;
+  }
+  return none;
+}
+
+void ReplayAppend(Replay* replay, uint16_t keys, uint16_t pad) {
+  if (replay->entry_count > 0) {
+    ReplayEntry& last = replay->entries[replay->entry_count - 1];
+    if (last.keys == keys && last.pad == pad && last.count < 100000000) {
+      last.count++;
+      replay->total_frames++;
+      return;
+    }
+  }
+  if (replay->entry_count >= REPLAY_MAX_ENTRIES) return;
+  replay->entries[replay->entry_count++] = ReplayEntry{1, keys, pad};
+  replay->total_frames++;
+}
+
+static void WriteKeys(FILE* f, const ReplayEntry& e) {
+  if (!e.keys && !e.pad) {
+    fputc('-', f);
+    return;
+  }
+  const char* sep = "";
+  for (int k = 0; k < RKEY_COUNT; k++)
+    if (e.keys & (1u << k)) fprintf(f, "%s%s", sep, kReplayKeys[k].name), sep = ",";
+  for (int b = 0; b < 16; b++)
+    if (e.pad & (1u << b)) fprintf(f, "%spad%d", sep, b), sep = ",";
+}
+
+int SaveReplayFile(const char* path, const Replay* replay) {
+  FILE* f = fopen(path, "w");
+  if (!f) return -1;
+  fputs("# grelvane replay: COUNT KEYS per line\n", f);
+  if (replay->has_seed) fprintf(f, "seed %u\n", replay->seed);
+  for (int i = 0; i < replay->entry_count; i++) {
+    fprintf(f, "%d ", replay->entries[i].count);
+    WriteKeys(f, replay->entries[i]);
+    fputc('\n', f);
+  }
+  return fclose(f) == 0 ? 0 : -1;
+}

@@ -1,0 +1,162 @@
+// The parts of the kit both backends share: files, random numbers, replays.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "kit/common/kit_common.h"
+#include "kit/kit.h"
+#include "kit/replay.h"
+#include "support/test_support.h"
+
+static Replay replay;
+
+static std::string Parse(const char* text) {
+  char error[200] = "";
+  return ParseReplay(text, &replay, error, sizeof error) ? "" : error;
+}
+
+TEST(ReplayFormat, CountsKeysSeedAndComments) {
+  ASSERT_EQ(Parse("# a comment\nseed 42\n3 -\n2 right,jump\n\n1 pad4,shot,pad15\n"), "");
+  EXPECT_TRUE(replay.has_seed);
+  EXPECT_EQ(replay.seed, 42u);
+  EXPECT_EQ(replay.total_frames, 6);
+  EXPECT_EQ(ReplayKeysAt(&replay, 2).keys, 0);
+  EXPECT_EQ(ReplayKeysAt(&replay, 3).keys, (1 << RKEY_RIGHT) | (1 << RKEY_JUMP));
+  EXPECT_EQ(ReplayKeysAt(&replay, 4).keys, (1 << RKEY_RIGHT) | (1 << RKEY_JUMP));
+  EXPECT_EQ(ReplayKeysAt(&replay, 5).pad, (1 << 4) | (1 << 15));
+  EXPECT_EQ(ReplayKeysAt(&replay, 5).keys, 1 << RKEY_SHOT);
+  EXPECT_EQ(ReplayKeysAt(&replay, 6).keys | ReplayKeysAt(&replay, 6).pad, 0);  // past the end
+}
+
+TEST(ReplayFormat, MalformedLinesAreNamed) {
+  struct {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"3 -\nseed 4\n", "line 2"},         // the seed must come first
+      {"x right\n", "line 1"},            // not a count
+      {"2 rihgt\n", "line 1"},            // unknown key
+      {"# ok\n2 pad16\n", "line 2"},      // no such pad bit
+      {"0 -\n", "line 1"},                // an empty run
+      {"2 left, right\n", "line 1"},      // stray blank in the list
+      {"5\n", "line 1"},                  // no keys
+  };
+  for (auto c : cases) {
+    std::string error = Parse(c.text);
+    EXPECT_NE(error.find(c.line), std::string::npos) << c.text << " -> " << error;
+  }
+}
+
+TEST(ReplayFormat, RecordedRunsReadBackTheSame) {
+  static Replay recorded;
+  recorded = Replay{};
+  recorded.has_seed = 1;
+  recorded.seed = 7;
+  for (int i = 0; i < 5; i++) ReplayAppend(&recorded, 0, 0);
+  for (int i = 0; i < 3; i++) ReplayAppend(&recorded, 1 << RKEY_LEFT, 1 << 10);
+  ReplayAppend(&recorded, 0, 0);
+  std::string path = testing::TempDir() + "rec.replay";
+  ASSERT_EQ(SaveReplayFile(path.c_str(), &recorded), 0);
+  char error[200];
+  ASSERT_TRUE(LoadReplayFile(path.c_str(), &replay, error, sizeof error)) << error;
+  EXPECT_EQ(replay.seed, 7u);
+  EXPECT_EQ(replay.entry_count, 3);
+  EXPECT_EQ(replay.total_frames, 9);
+  EXPECT_EQ(ReplayKeysAt(&replay, 6).pad, 1 << 10);
+}
+
+// A replay stands in for the devices: frame n is the frame after n flips.
+TEST(ReplayFormat, DrivesTheKeyboardFrameByFrame) {
+  ASSERT_EQ(Parse("1 -\n2 left\n"), "");
+  KitUseReplay(&replay);
+  unsigned char keys[256];
+  std::vector<int> left;
+  for (int frame = 0; frame < 4; frame++) {
+    ReadKeyboardState(keys);
+    left.push_back(keys[KEY_LEFT]);
+    FlipScreen();
+  }
+  EXPECT_EQ(left, (std::vector<int>{0, 1, 1, 0}));
+}
+
+TEST(Files, LinesBytesAndTheEnd) {
+  int f = OpenFile((FixtureRoot("kit") + "/lines.txt").c_str(), 0);
+  ASSERT_GT(f, 0);
+  char line[16];
+  EXPECT_EQ(ReadLine(line, sizeof line, f), 2);
+  EXPECT_STREQ(line, "ab");  // CR LF removed
+  EXPECT_EQ(ReadLine(line, sizeof line, f), 2);
+  EXPECT_STREQ(line, "cd");
+  // Room for 4 bytes: the two-byte pair fits, the second one would be split.
+  EXPECT_EQ(ReadLine(line, 4, f), 2);
+  EXPECT_STREQ(line, "\x82\xa0");
+  EXPECT_EQ(ReadLine(line, sizeof line, f), 5);  // the rest of that line
+  EXPECT_STREQ(line, "\x82\xa2xyz");
+  EXPECT_EQ(ReadLine(line, sizeof line, f), 0);  // the empty line
+  EXPECT_FALSE(AtEndOfFile(f));
+  EXPECT_EQ(ReadByte(f), 'l');
+  EXPECT_EQ(ReadLine(line, sizeof line, f), 3);
+  EXPECT_TRUE(AtEndOfFile(f));
+  EXPECT_EQ(ReadByte(f), -1);
+  EXPECT_EQ(CloseFile(f), 0);
+  EXPECT_EQ(OpenFile("/no/such/file", 0), 0);
+}
+
+TEST(Files, DataPathsFollowTheDataRoot) {
+  KitHostConfig config;
+  config.data_root = "/somewhere";
+  KitConfigure(config);
+  char buf[256];
+  EXPECT_STREQ(ResolveDataPath("dat/csv/stage0.csv", buf, sizeof buf), "/somewhere/dat/csv/stage0.csv");
+  EXPECT_STREQ(ResolveDataPath("txt.txt", buf, sizeof buf), "txt.txt");
+}
+
+TEST(Random, SeededRunsRepeatAndCoverTheRange) {
+  SeedRandom(1);
+  std::vector<int> first;
+  std::set<int> seen;
+  for (int i = 0; i < 2000; i++) {
+    int r = RandomInt(10);
+    ASSERT_GE(r, 0);
+    ASSERT_LE(r, 10);
+    first.push_back(r);
+    seen.insert(r);
+  }
+  EXPECT_EQ(seen.size(), 11u);  // 0 and n included
+  SeedRandom(1);
+  for (int i = 0; i < 2000; i++) ASSERT_EQ(RandomInt(10), first[(size_t)i]);
+  SeedRandom(2);
+  int same = 0;
+  for (int i = 0; i < 100; i++) same += RandomInt(10) == first[(size_t)i];
+  EXPECT_LT(same, 40);
+  EXPECT_EQ(RandomInt(0), 0);
+}
+
+TEST(Text, Cp932ConvertsAtTheBoundary) {
+  // (Literals in this file are CP932 too, so UTF-8 is written out in bytes.)
+  EXPECT_EQ(Cp932ToUtf8("\x83\x5c"), "\xE3\x82\xBD");  // ソ
+  EXPECT_EQ(Cp932ToUtf8("\x87\x40"), "\xE2\x91\xA0");  // ①
+  EXPECT_EQ(Cp932ToUtf8("\x5c\x7e"), "\\~");             // ASCII stays ASCII
+  EXPECT_EQ(Utf8ToCp932("\xE3\x82\xBD"), "\x83\x5c");
+  // The game's own literals are compiled to CP932 bytes.
+  EXPECT_EQ(std::string("ソ"), "\x83\x5c");
+}
+
+TEST(Messages, FrameMessagesAreUtf8AndCleared) {
+  PrintDebug("read error\n");
+  ShowMessageBox("ゲームを終了してください", "読み込みエラー", MB_OK);
+  ASSERT_EQ(KitFrameMessageCount(KIT_MSG_DEBUG), 1);
+  EXPECT_STREQ(KitFrameMessage(KIT_MSG_DEBUG, 0), "read error\n");
+  ASSERT_EQ(KitFrameMessageCount(KIT_MSG_BOX), 1);
+  EXPECT_EQ(Utf8ToCp932(KitFrameMessage(KIT_MSG_BOX, 0)), "ゲームを終了してください");
+  KitClearFrameMessages();
+  EXPECT_EQ(KitFrameMessageCount(KIT_MSG_DEBUG), 0);
+}
+
+TEST(Messages, OnScreenLogKeepsTheNewestLines) {
+  for (int i = 0; i < 30; i++) PrintDebug("line %d\n", i);
+  ASSERT_LE(DebugLogLineCount(), 20);
+  // The last line is the open (empty) one after the final line feed.
+  EXPECT_STREQ(DebugLogLine(DebugLogLineCount() - 2), "line 29");
+}

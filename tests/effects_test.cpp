@@ -179,12 +179,14 @@ TEST_F(Charge, ParticlesGlowAndSoundWhileHolding) {
     // New particles: made by the shooting step, not yet stepped.
     int made = 0;
     for (const Effect& e : effects) made += e.active && e.kind == 3 && e.age == 0;
-    if (charge <= 10) EXPECT_EQ(made, 0) << "charge " << charge;
-    else EXPECT_EQ(made, player.anim_frame % 4 == 0 ? 1 : 0) << "charge " << charge;
+    int expected = charge > 10 && player.anim_frame % 4 == 0 ? 1 : 0;
+    EXPECT_EQ(made, expected) << "charge " << charge;
     particles_made += made;
     RunEffects();
     if (Count(EFFECT_CHARGED_GLOW) > 0) glow_frames++;
-    if (charge == 100) EXPECT_EQ(Count(EFFECT_CHARGED_GLOW), 1);
+    if (charge == 100) {
+      EXPECT_EQ(Count(EFFECT_CHARGED_GLOW), 1);
+    }
     if (se_request[SE_CHARGE]) sound_at.push_back(charge);
   }
   EXPECT_GT(particles_made, 20);
@@ -413,8 +415,12 @@ TEST_F(Effects, BurstParticlesLeaveTheScreenAndStopTheShakeLater) {
       EXPECT_EQ(screen_shake.offset_x, 0);
       EXPECT_EQ(screen_shake.offset_y, 0);
     }
-    if (f == last_particle_frame + 80) EXPECT_EQ(screen_shake.active, 1) << f;
-    if (f == last_particle_frame + 81) EXPECT_EQ(screen_shake.active, 0) << f;
+    if (f == last_particle_frame + 80) {
+      EXPECT_EQ(screen_shake.active, 1) << f;
+    }
+    if (f == last_particle_frame + 81) {
+      EXPECT_EQ(screen_shake.active, 0) << f;
+    }
   }
   EXPECT_GT(last_particle_frame, 100);
   EXPECT_LT(last_particle_frame, 200);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/input.h"
@@ -21,6 +22,8 @@ class Shots : public ::testing::Test {
   void SetUp() override {
     RecReset();
     InitButtons();
+    memset(key_count, 0, sizeof key_count);  // every button up
+    memset(pad_count, 0, sizeof pad_count);
     player.state = 2;
     player.facing_right = 1;
     player.x = 1000;
@@ -259,7 +262,7 @@ TEST_F(Shots, DyingPlayerNeitherChargesNorFiresAndShotsStandStill) {
     Frame(false);
     Frame(true);
     EXPECT_EQ(player.charge, 0);
-    EXPECT_EQ(FiredSlot(), -1);
+    EXPECT_EQ(player_shots[1].active, 0);
     EXPECT_FLOAT_EQ(player_shots[0].x, x);
     EXPECT_EQ(player_shots[0].age, age);
   }

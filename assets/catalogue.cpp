@@ -1,7 +1,15 @@
 #include "assets/catalogue.h"
 
+#include "kit/kit.h"
+
 int text_font;
 unsigned color_white;
 unsigned color_red;
 
-void CreateFontAndColors() {}
+// One font for every conversation and menu text: smoothed glyphs with an
+// outline edge so the text stays readable over any picture.
+void CreateFontAndColors() {
+  text_font = CreateFontToHandle("HGPｺﾞｼｯｸE", 15, 2, FONT_ANTIALIAS_EDGE, -1, -1, 0);
+  color_white = MakeColor(255, 255, 255);
+  color_red = MakeColor(255, 0, 0);
+}

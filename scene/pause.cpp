@@ -1,9 +1,141 @@
 #include "scene/pause.h"
 
+#include <cstring>
+
+#include "app/input.h"
+#include "app/main_loop.h"
+#include "assets/catalogue.h"
+#include "boss/patterns.h"
+#include "kit/kit.h"
+#include "scene/scene.h"
+
 int pause_cursor;
 int pause_cursor_short;
 
-void UpdatePause() {}
-void DrawPauseMenu(const char* const*, int*) {}
-void RunShortPauseMenu() {}
-void RunPauseMenu() {}
+enum { SCREEN_W = 640, SCREEN_H = 480 };
+
+struct PauseRow {
+  int play_state;
+  int pause_state;
+  void (*menu)();
+};
+
+// play  paused  menu
+static const PauseRow kPauseTable[] = {
+    {20, 200, RunShortPauseMenu},  // the opening conversation
+    {30, 300, RunPauseMenu},
+    {33, 330, RunPauseMenu},
+    {50, 500, RunPauseMenu},
+};
+
+static const char* const kShortItems[] = {"タイトルへ戻る", "終了する", nullptr};
+static const char* const kFullItems[] = {"ゲームに戻る", "タイトルへ戻る", "終了する", nullptr};
+
+// The previous snapshot is never drawn again once a new pause begins.
+static void CaptureFrame() {
+  if (pause_snapshot > 0) DeleteImage(pause_snapshot, 0);
+  pause_snapshot = MakeScreenImage(SCREEN_W, SCREEN_H, 0);
+  GetDrawScreenGraph(0, 0, SCREEN_W, SCREEN_H, pause_snapshot, 1);
+}
+
+// Runs after everything of the frame is drawn and before it is shown, so the
+// snapshot is exactly the frame the player saw when pausing. The frame that
+// pauses shows no menu yet and cannot resume.
+void UpdatePause() {
+  for (const PauseRow& row : kPauseTable) {
+    if (func_state == row.play_state) {
+      if (CheckStatePad(btn_pause) == 1) {
+        CaptureFrame();
+        func_state = row.pause_state;
+      }
+      return;
+    }
+  }
+  for (const PauseRow& row : kPauseTable) {
+    if (func_state == row.pause_state) {
+      row.menu();
+      // Resuming wins over whatever the menu chose in the same frame.
+      if (CheckStatePad(btn_pause) == 1) func_state = row.play_state;
+      return;
+    }
+  }
+}
+
+static int CountItems(const char* const* items) {
+  int n = 0;
+  while (items[n]) n++;
+  return n;
+}
+
+void DrawPauseMenu(const char* const* items, int* cursor) {
+  SetBlendMode(BLEND_ALPHA, 80);
+  DrawBox(0, 0, SCREEN_W, SCREEN_H, color_red, 1);
+  SetBlendMode(BLEND_NONE, 0);
+  int title_w = TextWidthWithFont(text_font, "%s", "一時停止");
+  DrawTextWithFont(320 - title_w / 2, 160, color_white, text_font, "%s", "一時停止");
+
+  int n = CountItems(items);
+  int widest = 0;
+  for (int i = 0; i < n; i++) {
+    int w = TextWidthWithFont(text_font, "%s", items[i]);
+    if (w > widest) widest = w;
+  }
+  if (CheckStatePad(btn_up) == 1) *cursor = *cursor > 0 ? *cursor - 1 : n - 1;
+  if (CheckStatePad(btn_down) == 1) *cursor = *cursor < n - 1 ? *cursor + 1 : 0;
+
+  int left = 320 - widest / 2;
+  int top = 190 + 20 * *cursor;
+  SetBlendMode(BLEND_ALPHA, 100);
+  DrawBox(left - 10, top, left + widest + 10, top + 18, MakeColor(255, 255, 255), 1);
+  SetBlendMode(BLEND_NONE, 0);
+  for (int j = 0; j < n; j++) {
+    int w = TextWidthWithFont(text_font, "%s", items[j]);
+    DrawTextWithFont(320 - w / 2, 190 + 20 * j, color_white, text_font, "%s", items[j]);
+  }
+}
+
+// Back to the splash and the title; the next game's conversations start from
+// their first line.
+static void ReturnToTitle() {
+  stage_index = 0;
+  scene_record = 0;
+  scene_line = 0;
+  scene_pos = 0;
+  func_state = 1;
+}
+
+static int PausedFrom(int pause_state) {
+  for (const PauseRow& row : kPauseTable)
+    if (row.pause_state == pause_state) return row.play_state;
+  return pause_state;
+}
+
+static void QuitGame() { func_state = 900; }
+
+static void UnknownItem() { PrintDebug("不明なメニューが選択されました\n"); }
+
+void RunShortPauseMenu() {
+  DrawPauseMenu(kShortItems, &pause_cursor_short);
+  if (CheckStatePad(btn_shot) != 1) return;
+  switch (pause_cursor_short) {
+    case 0: ReturnToTitle(); break;
+    case 1: QuitGame(); break;
+    default: UnknownItem(); break;
+  }
+  pause_cursor_short = 0;
+}
+
+void RunPauseMenu() {
+  DrawPauseMenu(kFullItems, &pause_cursor);
+  if (CheckStatePad(btn_shot) != 1) return;
+  switch (pause_cursor) {
+    case 0: func_state = PausedFrom(func_state); break;
+    case 1:
+      memset(boss_patterns, 0, sizeof boss_patterns);
+      ReturnToTitle();
+      break;
+    case 2: QuitGame(); break;
+    default: UnknownItem(); break;
+  }
+  pause_cursor = 0;
+}

@@ -1,5 +1,16 @@
 #include "scene/scene.h"
 
+#include <cstdio>
+
+#include "app/input.h"
+#include "app/main_loop.h"
+#include "app/trace_writer.h"
+#include "assets/catalogue.h"
+#include "kit/kit.h"
+#include "scene/pause.h"
+#include "scene/screens.h"
+#include "scene/script.h"
+
 int scene_record;
 int scene_line;
 int scene_pos;
@@ -9,8 +20,183 @@ int portrait_images[PORTRAIT_CHARACTERS][PORTRAIT_EXPRESSIONS];
 int textbox_image;
 int ending_back_images[2];
 
-void LoadSceneImages() {}
-void RunScene(int) {}
-void UpdatePortraits() {}
-void DrawPortraits() {}
-void WriteSceneTrace(TraceWriter*) {}
+// The last byte of a text field is kept for its NUL, whatever the field holds.
+enum { TEXT_END = sizeof(ScriptLine::text) - 1, LAST_LINE = SCENE_TEXT_LINES - 1 };
+static_assert(sizeof(ScriptLine::text) == SCENE_TEXT_BYTES, "a text is typed at its own offsets");
+enum { PAGE_END = 'C', END_RECORD = 'X', DIMMED = 123 };
+
+struct PortraitFolder {
+  const char* name;
+  int pictures;
+};
+
+// folder        pictures
+static const PortraitFolder kPortraitFolders[PORTRAIT_CHARACTERS] = {
+    {"01frima", 6},   // the heroine
+    {"02nocta", 1},   // her companion
+    {"03sceline", 3},
+    {"04vaunra", 5},
+    {"05dolcet", 3},
+    {"06gelmi-", 4},
+    {"07hondra", 4},
+    {"08velpie", 3},
+};
+
+void LoadSceneImages() {
+  char path[64];
+  for (int c = 0; c < PORTRAIT_CHARACTERS; c++) {
+    for (int e = 0; e < kPortraitFolders[c].pictures; e++) {
+      snprintf(path, sizeof path, "dat/img/adv/%s/0%d.png", kPortraitFolders[c].name, e + 1);
+      portrait_images[c][e] = LoadImage(path, 0);
+    }
+  }
+  textbox_image = LoadImage("dat/img/adv/adv_textbox.png", 0);
+  ending_back_images[0] = LoadImage("dat/img/adv/back1.png", 0);
+  ending_back_images[1] = LoadImage("dat/img/adv/back2.png", 0);
+}
+
+// ---- the typing cursor ---------------------------------------------------------
+
+// The loader always leaves an end record, at the latest in the table's last
+// row; taking that row as the end as well keeps a table that never saw a
+// script from running the cursor off its end.
+static bool IsEndRecord(int record) {
+  return record >= SCRIPT_LINES - 1 || script_lines[record].text[0] == END_RECORD;
+}
+
+static const char* CurrentText() { return script_lines[scene_record].text; }
+
+static unsigned char ByteAtCursor() {
+  return scene_pos < TEXT_END ? (unsigned char)CurrentText()[scene_pos] : 0;
+}
+
+// A page ends at its 'C'. A page that runs out of display lines, or whose last
+// record has no 'C' before the end of the script, waits there just the same.
+static bool AtPageEnd() {
+  unsigned char c = ByteAtCursor();
+  if (c == PAGE_END) return true;
+  return c == 0 && (scene_line == LAST_LINE || IsEndRecord(scene_record + 1));
+}
+
+static void BeginRecord(int record, int line) {
+  scene_record = record;
+  scene_line = line;
+  scene_pos = 0;
+  scene_text[line][0] = 0;
+}
+
+// Types one character: two bytes, or the last byte of a text of odd length.
+static void TypeCharacter() {
+  const char* text = CurrentText();
+  char* shown = scene_text[scene_line];
+  int bytes = scene_pos + 1 < TEXT_END && text[scene_pos + 1] ? 2 : 1;
+  for (int i = 0; i < bytes; i++) shown[scene_pos + i] = text[scene_pos + i];
+  shown[scene_pos + bytes] = 0;
+  scene_pos += bytes;
+}
+
+// One step of typing: the next character, or on to the next record's line
+// when this record's text is used up. Nothing moves at a page end.
+static void TypeStep() {
+  if (IsEndRecord(scene_record) || AtPageEnd()) return;
+  if (ByteAtCursor() == 0) BeginRecord(scene_record + 1, scene_line + 1);
+  else TypeCharacter();
+}
+
+// Confirm (and fast-forward) either turns the page or shows the rest of it.
+static void AdvanceOrReveal() {
+  if (IsEndRecord(scene_record)) return;
+  if (AtPageEnd()) {
+    BeginRecord(scene_record + 1, 0);
+    return;
+  }
+  while (!IsEndRecord(scene_record) && !AtPageEnd()) TypeStep();
+}
+
+// ---- portraits -----------------------------------------------------------------
+
+void UpdatePortraits() {
+  const ScriptLine& line = script_lines[scene_record];
+  for (int s = 0; s < 2; s++) {
+    PortraitSlot& slot = portrait_slots[s];
+    slot.shown = line.shown[s] ? 1 : 0;
+    slot.lit = line.lit[s] ? 1 : 0;
+    slot.mirrored = s == 0 ? 1 : 0;
+    slot.character = line.character[s];
+    slot.expression = line.expression[s];
+    slot.x = line.x[s];
+    slot.y = line.y[s];
+  }
+}
+
+// A portrait number outside the table shows nothing.
+static int PortraitImage(const PortraitSlot& slot) {
+  if (slot.character < 0 || slot.character >= PORTRAIT_CHARACTERS) return 0;
+  if (slot.expression < 0 || slot.expression >= PORTRAIT_EXPRESSIONS) return 0;
+  return portrait_images[slot.character][slot.expression];
+}
+
+// Listeners are dimmed to a fixed grey whatever the fade; the speaker is drawn
+// at the brightness in force.
+void DrawPortraits() {
+  for (const PortraitSlot& slot : portrait_slots) {
+    if (slot.shown != 1) continue;
+    int image = PortraitImage(slot);
+    if (slot.lit) {
+      DrawImageRotatedInt(slot.x, slot.y, 1.0, 0, image, 1, slot.mirrored);
+    } else {
+      SetDrawBrightness(DIMMED, DIMMED, DIMMED);
+      DrawImageRotatedInt(slot.x, slot.y, 1.0, 0, image, 1, slot.mirrored);
+      SetDrawBrightness(255, 255, 255);
+    }
+  }
+}
+
+// ---- the scene -----------------------------------------------------------------
+
+static void DrawTextBox() {
+  SetBlendMode(BLEND_ALPHA, 150);
+  DrawImageQuad(40, 380, 600, 380, 600, 480, 40, 480, textbox_image, 1);
+  SetBlendMode(BLEND_NONE, 0);
+  DrawTextWithFont(50, 390, color_white, text_font, "%s", script_lines[scene_record].name);
+  for (int i = 0; i <= scene_line; i++)
+    DrawTextWithFont(50, 410 + 20 * i, color_white, text_font, "%s", scene_text[i]);
+}
+
+static void EndScene(int next_state) {
+  func_state = next_state;
+  scene_pos = 0;
+  scene_record = 0;
+  scene_line = 0;
+  portrait_slots[0].shown = 0;
+  portrait_slots[1].shown = 0;
+}
+
+// The end record carries nothing to show: the frame that reaches it hands over
+// to the next phase and draws nothing of the scene.
+void RunScene(int next_state) {
+  if (CheckStatePad(btn_shot) == 1) AdvanceOrReveal();
+  if (CheckStatePad(btn_skip) > 0) AdvanceOrReveal();
+  TypeStep();
+  if (IsEndRecord(scene_record)) {
+    SetDrawBrightness(255, 255, 255);
+    EndScene(next_state);
+    return;
+  }
+  UpdatePortraits();
+  SetDrawBrightness(fade_level, fade_level, fade_level);
+  DrawPortraits();
+  SetDrawBrightness(255, 255, 255);
+  DrawTextBox();
+}
+
+void WriteSceneTrace(TraceWriter* w) {
+  TraceInt(w, "title_cursor", title_cursor);
+  TraceInt(w, "pause_cursor", pause_cursor);
+  TraceInt(w, "pause_cursor_short", pause_cursor_short);
+  TraceBeginObject(w, "scene");
+  TraceInt(w, "record", scene_record);
+  TraceInt(w, "line", scene_line);
+  TraceInt(w, "pos", scene_pos);
+  TraceEndObject(w);
+}

@@ -1,10 +1,84 @@
 #include "scene/screens.h"
 
+#include "app/input.h"
+#include "app/main_loop.h"
+#include "audio/audio.h"
+#include "kit/kit.h"
+
 int splash_image, gameover_image, end_image, title_back_image;
 int title_item_images[2];
 int title_cursor;
 
-void LoadScreenImages() {}
-void LoadTitleImages() {}
-void RunScreenFader(int) {}
-void RunTitleMenu() {}
+enum { PICTURE_FRAMES = 500, TITLE_ITEMS = 2 };
+
+void LoadScreenImages() {
+  splash_image = LoadImage("dat/img/title/quenth.png", 0);
+  gameover_image = LoadImage("dat/img/title/gameover.png", 0);
+  end_image = LoadImage("dat/img/title/fin.png", 0);
+}
+
+void LoadTitleImages() {
+  title_back_image = LoadImage("dat/img/title/main.png", 0);
+  title_item_images[0] = LoadImage("dat/img/title/start.png", 0);
+  title_item_images[1] = LoadImage("dat/img/title/end.png", 0);
+}
+
+// A full-screen picture: fade in, hold, fade out, then black until the 500th
+// frame. The first frame keeps the brightness the previous screen left.
+void RunScreenFader(int next_state) {
+  int t = screen_timer;
+  if (t == 0) {
+    fade_level = 0;
+  } else if (t <= 127) {
+    SetDrawBrightness(fade_level, fade_level, fade_level);
+    fade_level += 2;
+  } else if (t <= 277) {
+    SetDrawBrightness(255, 255, 255);
+  } else if (t <= 405) {
+    SetDrawBrightness(fade_level, fade_level, fade_level);
+    fade_level -= 2;
+  }
+  screen_timer = t + 1;
+  if (CheckStatePad(btn_shot) == 1 || screen_timer == PICTURE_FRAMES) {
+    func_state = next_state;
+    fade_level = 255;
+    screen_timer = 0;
+  }
+}
+
+// The items stand in a column centred on x 120; the selected one sits 2 pixels
+// higher and at full brightness over the greyed column.
+static void DrawTitleItems() {
+  int x[TITLE_ITEMS], y[TITLE_ITEMS];
+  for (int i = 0; i < TITLE_ITEMS; i++) {
+    int w = 0, h = 0;
+    GetImageSize(title_item_images[i], &w, &h);
+    x[i] = 120 - w / 2;
+    y[i] = 330 + 70 * i - (i == title_cursor ? 2 : 0);
+  }
+  SetDrawBrightness(128, 128, 128);
+  for (int i = 0; i < TITLE_ITEMS; i++) DrawImage(x[i], y[i], title_item_images[i], 1);
+  if (title_cursor == 0 || title_cursor == 1) {
+    SetDrawBrightness(255, 255, 255);
+    DrawImage(x[title_cursor], y[title_cursor], title_item_images[title_cursor], 1);
+  }
+  SetDrawBrightness(255, 255, 255);
+}
+
+void RunTitleMenu() {
+  DrawTitleItems();
+  if (CheckStatePad(btn_up) == 1) {
+    title_cursor = title_cursor > 0 ? title_cursor - 1 : TITLE_ITEMS - 1;
+    se_request[SE_MENU_SELECT] = 1;
+  }
+  if (CheckStatePad(btn_down) == 1) {
+    title_cursor = title_cursor < TITLE_ITEMS - 1 ? title_cursor + 1 : 0;
+    se_request[SE_MENU_SELECT] = 1;
+  }
+  if (CheckStatePad(btn_shot) == 1) {
+    se_request[SE_MENU_DECIDE] = 1;
+    if (title_cursor == 0) func_state = 11;  // state 9 has put stage_index at 0
+    else if (title_cursor == 1) func_state = 900;
+    else PrintDebug("不明なメニューが選択されました\n");
+  }
+}

@@ -1,6 +1,7 @@
 #include "scene/scene.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/input.h"
 #include "app/main_loop.h"
@@ -87,12 +88,14 @@ static void BeginRecord(int record, int line) {
 
 // Types one character: two bytes, or the last byte of a text of odd length.
 static void TypeCharacter() {
+  unsigned pos = (unsigned)scene_pos;
+  if (pos >= TEXT_END) return;
   const char* text = CurrentText();
   char* shown = scene_text[scene_line];
-  int bytes = scene_pos + 1 < TEXT_END && text[scene_pos + 1] ? 2 : 1;
-  for (int i = 0; i < bytes; i++) shown[scene_pos + i] = text[scene_pos + i];
-  shown[scene_pos + bytes] = 0;
-  scene_pos += bytes;
+  unsigned bytes = pos + 1 < TEXT_END && text[pos + 1] ? 2 : 1;
+  memcpy(shown + pos, text + pos, bytes);
+  shown[pos + bytes] = 0;
+  scene_pos += (int)bytes;
 }
 
 // One step of typing: the next character, or on to the next record's line

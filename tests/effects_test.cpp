@@ -10,12 +10,12 @@
 
 #include "app/input.h"
 #include "app/main_loop.h"
-#include "app/trace_writer.h"
 #include "audio/audio.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
+#include "support/trace_text.h"
 #include "player/player.h"
 #include "player/shots.h"
 
@@ -606,19 +606,10 @@ TEST_F(Effects, TraceCountsKindsAndCarriesSpecialAndShake) {
   StartReadyLabel();
   AddDeathMarker(0);
   EffectsFrame(true);
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  TraceWriter w = {out, 0};
-  TraceBeginObject(&w, nullptr);
-  WriteEffectTrace(&w);
-  TraceEndObject(&w);
-  fclose(out);
-  EXPECT_EQ(std::string(text),
+  EXPECT_EQ(TraceText(WriteEffectTrace),
             "{\"effects\":{\"0\":1,\"2\":0,\"3\":0,\"4\":1,\"5\":8,\"6\":1},"
             "\"special\":{\"active\":1,\"timer\":1},"
             "\"shake\":{\"active\":0,\"offset_x\":0,\"offset_y\":0}}");
-  free(text);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/input.h"
-#include "app/trace_writer.h"
 #include "audio/audio.h"
 #include "effect/effect.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
+#include "support/trace_text.h"
 #include "player/player.h"
 #include "player/shots.h"
 
@@ -285,18 +285,9 @@ TEST_F(Shots, DrawnMirroredWhenFlyingRight) {
 
 TEST_F(Shots, TraceListsActiveShots) {
   player_shots[1] = {1, 1, 4, 25, 1, 1040.5f, 502, 10, 50};
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  TraceWriter w = {out, 0};
-  TraceBeginObject(&w, nullptr);
-  WriteShotTrace(&w);
-  TraceEndObject(&w);
-  fclose(out);
-  EXPECT_EQ(std::string(text),
+  EXPECT_EQ(TraceText(WriteShotTrace),
             "{\"shots\":[{\"slot\":1,\"x\":1040.5,\"y\":502,\"kind\":1,\"power\":25,"
             "\"facing_right\":1,\"age\":4}]}");
-  free(text);
 }
 
 }  // namespace

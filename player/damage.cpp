@@ -1,5 +1,83 @@
 #include "player/damage.h"
 
-void CheckPlayerDeath() {}
-void RunDeathSequence() {}
-void DrawStatus() {}
+#include "app/main_loop.h"
+#include "audio/audio.h"
+#include "kit/kit.h"
+#include "player/player.h"
+
+static const float kFallOutDepth = 1500;
+static const int kDeathFrames = 127;       // the sequence ends when timer reaches this
+static const int kDeathSoundTimer = 2;
+static const float kCheckpointRestartX = 18220;
+
+// Stage 4's two pits, open on both sides (x bounds strict), deadly below y 1230.
+struct Pit {
+  float left, right;
+};
+// left    right
+static const Pit kStage4Pits[] = {
+    {11000, 12340},
+    {12583, 13410},
+};
+static const float kStage4PitDepth = 1230;
+
+static bool InStage4Pit() {
+  if (stage_index != 3 || !(player.y > kStage4PitDepth)) return false;
+  for (const Pit& pit : kStage4Pits)
+    if (player.x > pit.left && player.x < pit.right) return true;
+  return false;
+}
+
+void CheckPlayerDeath() {
+  if (player.state < 2) return;
+  if (player.hp < 0) player.state = 0;          // at exactly 0 the player lives on
+  if (player.y > kFallOutDepth) player.state = 0;  // fell out of the stage
+  if (InStage4Pit()) player.state = 0;
+}
+
+static void EndDeathSequence() {
+  player.timer = 0;
+  player.state = 2;
+  func_state = player.x < kCheckpointRestartX ? 29 : 32;
+  if (player.lives < 0) {
+    fade_level = 0;
+    screen_timer = 0;
+    SetDrawBrightness(0, 0, 0);
+    func_state = 100;
+  }
+}
+
+// The screen darkens one step per frame while the player lies still, then play
+// restarts at the stage start or the checkpoint, or the game ends.
+void RunDeathSequence() {
+  if (player.state == 0) {
+    player.state = 1;
+    player.vx = 0;
+    player.vy = 0;
+    player.lives -= 1;
+    player.timer += 1;
+    player.anim_frame = 1;
+  } else if (player.state != 1) {
+    return;
+  }
+  fade_level -= 1;
+  SetDrawBrightness(fade_level, fade_level, fade_level);
+  if (player.timer == kDeathSoundTimer) se_request[SE_PLAYER_DEATH] = 1;
+  player.timer += 1;
+  if (player.timer < kDeathFrames) return;
+  EndDeathSequence();
+}
+
+// Top-left corner of the screen: life bar in its box, face with the spare
+// lives, and one icon per special attack left.
+void DrawStatus() {
+  DrawImage(15, 15, img_hp_box, 1);
+  DrawImage(0, 150, img_face, 1);
+  DrawText(41, 157, MakeColor(0, 240, 255), "×%d", player.lives);
+  // One 8 x 1 strip per life point, stacked upwards from y 144.
+  for (int i = 0; i < player.hp; i++) {
+    float top = 143 - i, bottom = 144 - i;
+    DrawImageQuadF(16, top, 24, top, 24, bottom, 16, bottom, img_hp_unit, 1);
+  }
+  for (int i = 0; i < player.special_stock; i++) DrawImage(5 + 30 * i, 180, img_special_icon, 1);
+}

@@ -1,0 +1,696 @@
+"""Builds the four stages from their sources in dat/mapsrc/stageN.txt.
+
+One source per stage describes the solid ground as closed shapes and lists the
+stage's enemies. From it this tool writes
+
+    mapdat/stageNmap.txt       the terrain segments, one "x1, y1, x2, y2" a line
+    img/stageN/haikei1.jpg     world x 0..10239 of the stage picture
+    img/stageN/haikei2.jpg     world x 10240..20479
+    csv/stage(N-1).csv         the enemy placements
+
+so the picture is drawn from exactly the shapes the segments come from: every
+edge of a shape is one segment and one drawn surface line.
+
+Source lines (a line that starts with white space continues the one above;
+'#' starts a comment; coordinates are world pixels, y downwards):
+
+    ground x,y x,y ...   solid below a profile written left to right; the shape
+                         is closed straight down to y 1600 at both ends
+    roof x,y x,y ...     solid above a profile written left to right; closed
+                         straight up to y -320 at both ends
+    block x,y x,y ...    any closed shape, corners in order around it
+    box x1,y1 x2,y2      a rectangle given by two opposite corners
+    enemy b k x y r hp   one enemy: behaviour, picture row, x, base line y,
+                         radius, hit points; walkers (behaviours 1, 2, 6 and 8)
+                         stand on the terrain and have their base line snapped
+                         to the first floor at or below y; the others float and
+                         pass through the terrain
+
+Segments are written the way the terrain queries read them: floors, slopes and
+ceilings from left to right, walls (steeper than 70 degrees) from their lower end
+to their upper end. Edges nothing can ever reach (wholly below y 1600, above
+y -320, or beyond the world's sides) are left out of the map but still drawn.
+
+The drawing is deterministic: fixed seeds for every random choice, no metadata
+in the JPEG files.
+"""
+import math
+import os
+import random
+import sys
+import time
+
+import cairo
+import numpy as np
+from PIL import Image
+
+WORLD_W = 20480
+WORLD_H = 1440
+HALF_W = 10240
+SEGMENT_MAX = 512
+DEEP = 1600       # where ground shapes are closed below the world
+HIGH = -320       # where roof shapes are closed above it
+REACH = (-64, HIGH, WORLD_W + 64, DEEP)   # edges wholly outside are never touched
+WALL_DEGREES = 70.0
+STEEPEST_FLOOR = 46.0   # floors beyond this are too steep to walk comfortably
+SHALLOWEST_WALL = 80.0  # keep clear of the floor/wall boundary
+WALKER_BEHAVIOURS = (1, 2, 6, 8)
+JPEG_QUALITY = 85
+
+
+# ---- the source -----------------------------------------------------------------
+
+class StageSource:
+    def __init__(self):
+        self.shapes = []    # (kind, [(x, y), ...]) closed, corners in order
+        self.enemies = []   # (behaviour, kind, x, y, radius, hp, line)
+
+
+def _point(text, where):
+    try:
+        xs, ys = text.split(',')
+        return (int(xs), int(ys))
+    except ValueError:
+        raise ValueError(f"{where}: '{text}' is not a point x,y")
+
+
+def read_source(path):
+    logical = []
+    with open(path, encoding='utf-8') as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.split('#', 1)[0].rstrip()
+            if not line.strip():
+                continue
+            if line[0] in ' \t' and logical:
+                logical[-1][1] += ' ' + line.strip()
+            else:
+                logical.append([number, line.strip()])
+    source = StageSource()
+    for number, line in logical:
+        where = f"{os.path.basename(path)}:{number}"
+        words = line.split()
+        command, args = words[0], words[1:]
+        if command == 'enemy':
+            if len(args) != 6:
+                raise ValueError(f"{where}: enemy needs b k x y r hp")
+            b, k, x, y, r, hp = (int(a) for a in args)
+            source.enemies.append((b, k, x, y, r, hp, where))
+            continue
+        points = [_point(a, where) for a in args]
+        if command == 'ground':
+            _check_left_to_right(points, where)
+            shape = [(points[0][0], DEEP)] + points + [(points[-1][0], DEEP)]
+        elif command == 'roof':
+            _check_left_to_right(points, where)
+            shape = [(points[0][0], HIGH)] + points + [(points[-1][0], HIGH)]
+        elif command == 'block':
+            if len(points) < 3:
+                raise ValueError(f"{where}: a block needs three corners")
+            shape = points
+        elif command == 'box':
+            if len(points) != 2:
+                raise ValueError(f"{where}: a box needs two corners")
+            (x1, y1), (x2, y2) = points
+            x1, x2 = sorted((x1, x2))
+            y1, y2 = sorted((y1, y2))
+            shape = [(x1, y1), (x2, y1), (x2, y2), (x1, y2)]
+        else:
+            raise ValueError(f"{where}: unknown command '{command}'")
+        shape = _without_repeats(shape)
+        source.shapes.append((command, shape, where))
+    return source
+
+
+def _check_left_to_right(points, where):
+    for (xa, _), (xb, _) in zip(points, points[1:]):
+        if xb < xa:
+            raise ValueError(f"{where}: a profile must run left to right")
+
+
+def _without_repeats(shape):
+    out = []
+    for p in shape:
+        if not out or out[-1] != p:
+            out.append(p)
+    if len(out) > 1 and out[0] == out[-1]:
+        out.pop()
+    return out
+
+
+# ---- segments -------------------------------------------------------------------
+
+def _edges(shape):
+    return [(shape[i], shape[(i + 1) % len(shape)]) for i in range(len(shape))]
+
+
+def _reachable(a, b):
+    x0, y0, x1, y1 = REACH
+    if a[1] >= y1 and b[1] >= y1:
+        return False
+    if a[1] <= y0 and b[1] <= y0:
+        return False
+    if a[0] <= x0 and b[0] <= x0:
+        return False
+    if a[0] >= x1 and b[0] >= x1:
+        return False
+    return True
+
+
+def steepness(a, b):
+    """Degrees from horizontal, 0..90."""
+    return math.degrees(math.atan2(abs(b[1] - a[1]), abs(b[0] - a[0])))
+
+
+def canonical(a, b):
+    """The edge as the queries want it: a floor line left to right, a wall from
+    its lower end up."""
+    if steepness(a, b) > WALL_DEGREES:
+        return (a, b) if a[1] > b[1] else (b, a)
+    return (a, b) if a[0] < b[0] else (b, a)
+
+
+def _surface_pieces(source):
+    """Every edge of every shape as (a, b, role, shape), less the stretches
+    where two shapes meet along a horizontal or vertical line: there the solid
+    simply continues, so that stretch is no surface at all."""
+    pieces = []
+    for index, (_, shape, where) in enumerate(source.shapes):
+        for a, b in _edges(shape):
+            pieces.append([a, b, edge_role(shape, a, b), index, where, _inside_side(shape, a, b)])
+    lines = {}
+    for piece in pieces:
+        a, b = piece[0], piece[1]
+        if a[1] == b[1]:
+            lines.setdefault(('h', a[1]), []).append(piece)
+        elif a[0] == b[0]:
+            lines.setdefault(('v', a[0]), []).append(piece)
+    cut = {id(p): [] for p in pieces}
+    for (axis, _), group in lines.items():
+        along = 0 if axis == 'h' else 1
+        for i, p in enumerate(group):
+            for q in group[i + 1:]:
+                if p[3] == q[3]:
+                    continue
+                lo = max(min(p[0][along], p[1][along]), min(q[0][along], q[1][along]))
+                hi = min(max(p[0][along], p[1][along]), max(q[0][along], q[1][along]))
+                if hi <= lo:
+                    continue
+                cut[id(q)].append((lo, hi))
+                if p[5] != q[5]:
+                    cut[id(p)].append((lo, hi))
+    out = []
+    for p in pieces:
+        a, b = p[0], p[1]
+        if not cut[id(p)]:
+            out.append((a, b, p[2], p[3], p[4]))
+            continue
+        along = 0 if a[1] == b[1] else 1
+        lo, hi = sorted((a[along], b[along]))
+        spans = [(lo, hi)]
+        for c0, c1 in cut[id(p)]:
+            spans = [r for s0, s1 in spans
+                     for r in ((s0, min(s1, c0)), (max(s0, c1), s1)) if r[1] > r[0]]
+        for s0, s1 in spans:
+            if along == 0:
+                out.append(((s0, a[1]), (s1, a[1]), p[2], p[3], p[4]))
+            else:
+                out.append(((a[0], s1), (a[0], s0), p[2], p[3], p[4]))
+    return out
+
+
+def _inside_side(shape, a, b):
+    """Which way from the edge the shape's inside lies, as signs (x, y)."""
+    sigma = 1 if signed_area(shape) > 0 else -1   # clockwise: inside on the right
+    nx, ny = sigma * (a[1] - b[1]), sigma * (b[0] - a[0])
+    return ((nx > 0) - (nx < 0), (ny > 0) - (ny < 0))
+
+
+def build_segments(source, name):
+    segments = []
+    for a, b, _, _, where in _surface_pieces(source):
+        if not _reachable(a, b):
+            continue
+        s = steepness(a, b)
+        if STEEPEST_FLOOR < s < SHALLOWEST_WALL:
+            raise ValueError(f"{where}: edge {a}-{b} is {s:.1f} degrees, "
+                             "neither a walkable slope nor a wall")
+        segments.append(canonical(a, b))
+    if len(segments) > SEGMENT_MAX:
+        raise ValueError(f"{name}: {len(segments)} segments, at most {SEGMENT_MAX}")
+    return segments
+
+
+def write_map(segments, path):
+    with open(path, 'w', newline='\n') as f:
+        for (x1, y1), (x2, y2) in segments:
+            f.write(f"{x1}, {y1}, {x2}, {y2}\n")
+
+
+def floor_at_or_below(segments, x, y):
+    """The highest floor line at x whose height is y or more (None if none)."""
+    best = None
+    for (x1, y1), (x2, y2) in segments:
+        if steepness((x1, y1), (x2, y2)) > WALL_DEGREES or not (x1 < x < x2):
+            continue
+        cy = y1 + (y2 - y1) * (x - x1) / (x2 - x1)
+        if cy >= y - 0.5 and (best is None or cy < best):
+            best = cy
+    return best
+
+
+# ---- placements -----------------------------------------------------------------
+
+PLACEMENT_HEADER = (
+    "behaviour,image_kind,x,base_y,radius,hp,ignores_terrain,spare,shot_pattern\n"
+    "# one enemy a row: behaviour 0-11; picture row 0-2; centre x; base line y "
+    "(the centre is radius+10 above it); hit radius; hit points; 1 = passes "
+    "through the terrain; unused; shot pattern\n")
+
+
+def placement_rows(source, segments, name):
+    rows = []
+    for b, k, x, y, r, hp, where in source.enemies:
+        if not (0 <= b <= 11 and 0 <= k <= 2):
+            raise ValueError(f"{where}: behaviour 0..11 and picture row 0..2")
+        if b in WALKER_BEHAVIOURS:
+            base = floor_at_or_below(segments, x, y)
+            if base is None:
+                raise ValueError(f"{where}: no floor under the walker at x {x}")
+            rows.append((b, k, x, int(round(base)), r, hp, 0))
+        else:
+            rows.append((b, k, x, y, r, hp, 1))
+    if len(rows) > 256:
+        raise ValueError(f"{name}: more than 256 enemies")
+    return rows
+
+
+def write_placements(rows, path):
+    with open(path, 'w', newline='\n') as f:
+        f.write(PLACEMENT_HEADER)
+        for b, k, x, y, r, hp, through in rows:
+            f.write(f"{b},{k},{x},{y},{r},{hp},{through},0,0\n")
+
+
+# ---- drawing helpers ------------------------------------------------------------
+
+def hexrgb(h, a=1.0):
+    h = h.lstrip('#')
+    return (int(h[0:2], 16) / 255.0, int(h[2:4], 16) / 255.0, int(h[4:6], 16) / 255.0, a)
+
+
+def mix(c1, c2, t):
+    return tuple(c1[i] + (c2[i] - c1[i]) * t for i in range(len(c1)))
+
+
+def smooth_noise(rng, size, cells):
+    """Tileable value noise in 0..1, size x size, from a cells x cells lattice."""
+    lattice = rng.random((cells, cells))
+    coords = np.arange(size) * cells / size
+    i0 = np.floor(coords).astype(int)
+    t = coords - i0
+    t = t * t * (3 - 2 * t)
+    i1 = (i0 + 1) % cells
+    rows0 = lattice[i0] * (1 - t)[:, None] + lattice[i1] * t[:, None]
+    return rows0[:, i0] * (1 - t)[None, :] + rows0[:, i1] * t[None, :]
+
+
+def texture_tile(seed, size, base, dark, light, kind):
+    """A seamless tile for filling solid ground, as a cairo pattern."""
+    rng = np.random.default_rng(seed)
+    n = (0.55 * smooth_noise(rng, size, 8) + 0.3 * smooth_noise(rng, size, 32)
+         + 0.15 * smooth_noise(rng, size, 64))
+    n = (n - n.min()) / max(n.max() - n.min(), 1e-6)
+    yy, xx = np.mgrid[0:size, 0:size]
+    if kind == 'bricks':
+        row = yy // 32
+        offset = (row % 2) * 32
+        mortar = ((yy % 32) < 3) | (((xx + offset) % 64) < 3)
+        n = np.where(mortar, 0.0, 0.35 + 0.65 * n)
+    elif kind == 'planks':
+        seam = (yy % 40) < 2
+        grain = 0.5 + 0.5 * np.sin(xx * 0.05 + 6 * smooth_noise(rng, size, 16))
+        n = np.where(seam, 0.0, 0.45 + 0.35 * n + 0.2 * grain)
+    elif kind == 'slabs':
+        row = yy // 48
+        offset = (row % 2) * 48
+        seam = ((yy % 48) < 2) | (((xx + offset) % 96) < 2)
+        n = np.where(seam, 0.1, 0.4 + 0.6 * n)
+    base = np.array(base[:3]) * 255
+    dark = np.array(dark[:3]) * 255
+    light = np.array(light[:3]) * 255
+    lo = np.clip(n * 2, 0, 1)[..., None]
+    hi = np.clip(n * 2 - 1, 0, 1)[..., None]
+    rgbv = np.where(n[..., None] < 0.5, dark + (base - dark) * lo, base + (light - base) * hi)
+    return pattern_from_rgb(rgbv.astype(np.uint8))
+
+
+def pattern_from_rgb(rgbv):
+    h, w, _ = rgbv.shape
+    data = np.zeros((h, w, 4), dtype=np.uint8)
+    data[..., 0] = rgbv[..., 2]
+    data[..., 1] = rgbv[..., 1]
+    data[..., 2] = rgbv[..., 0]
+    data[..., 3] = 255
+    pixels = bytearray(data.tobytes())
+    surf = cairo.ImageSurface.create_for_data(pixels, cairo.FORMAT_RGB24, w, h, w * 4)
+    pat = cairo.SurfacePattern(surf)
+    pat.set_extend(cairo.EXTEND_REPEAT)
+    _pattern_pixels.append((pixels, surf))  # cairo reads them while drawing
+    return pat
+
+
+_pattern_pixels = []
+
+
+def vertical_gradient(ctx, y0, y1, stops):
+    grad = cairo.LinearGradient(0, y0, 0, y1)
+    for t, c in stops:
+        grad.add_color_stop_rgba(t, *c)
+    ctx.set_source(grad)
+    ctx.rectangle(0, 0, WORLD_W, WORLD_H)
+    ctx.fill()
+
+
+def shape_path(ctx, shape):
+    ctx.move_to(*shape[0])
+    for p in shape[1:]:
+        ctx.line_to(*p)
+    ctx.close_path()
+
+
+def signed_area(shape):
+    return 0.5 * sum(a[0] * b[1] - b[0] * a[1] for a, b in _edges(shape))
+
+
+def edge_role(shape, a, b):
+    """'floor' (solid below), 'ceiling' (solid above) or 'wall'."""
+    if steepness(a, b) > WALL_DEGREES:
+        return 'wall'
+    # With y downwards a positive area runs clockwise on the screen, which puts
+    # the inside on the right of each edge: below an edge that runs rightwards.
+    rightwards = b[0] > a[0]
+    inside_below = rightwards == (signed_area(shape) > 0)
+    return 'floor' if inside_below else 'ceiling'
+
+
+def draw_terrain(ctx, source, look):
+    """Solid shapes: a textured fill, a trim band inside along each surface, and
+    the surface line itself drawn centred on the segment."""
+    pieces = _surface_pieces(source)
+    ctx.save()
+    for _, shape, _ in source.shapes:
+        shape_path(ctx, shape)
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+    ctx.set_source(look['fill'])
+    ctx.fill_preserve()
+    ctx.clip()
+    ctx.set_line_cap(cairo.LINE_CAP_BUTT)
+    for role in ('wall', 'ceiling', 'floor'):
+        band, width = look['bands'][role]
+        ctx.set_source_rgba(*band)
+        ctx.set_line_width(width)
+        for a, b, r, _, _ in pieces:
+            if r == role:
+                ctx.move_to(*a)
+                ctx.line_to(*b)
+        ctx.stroke()
+    ctx.restore()
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.set_line_width(3)
+    for role in ('wall', 'ceiling', 'floor'):
+        ctx.set_source_rgba(*look['lines'][role])
+        for a, b, r, _, _ in pieces:
+            if r == role:
+                ctx.move_to(*a)
+                ctx.line_to(*b)
+        ctx.stroke()
+
+
+# ---- backdrops ------------------------------------------------------------------
+
+def _blob(ctx, x, y, r):
+    ctx.arc(x, y, r, 0, 2 * math.pi)
+    ctx.fill()
+
+
+def _ridge(ctx, rng, base, amp, colour, step=40):
+    phases = [rng.uniform(0, 2 * math.pi) for _ in range(3)]
+    waves = (1 / 2300.0, 1 / 900.0, 1 / 350.0)
+    ctx.move_to(0, WORLD_H)
+    for x in range(0, WORLD_W + step, step):
+        y = base - amp * (0.6 * math.sin(x * 2 * math.pi * waves[0] + phases[0])
+                          + 0.3 * math.sin(x * 2 * math.pi * waves[1] + phases[1])
+                          + 0.1 * math.sin(x * 2 * math.pi * waves[2] + phases[2]))
+        ctx.line_to(x, y)
+    ctx.line_to(WORLD_W, WORLD_H)
+    ctx.close_path()
+    ctx.set_source_rgba(*colour)
+    ctx.fill()
+
+
+def _clouds(ctx, rng, count, y0, y1, colour):
+    ctx.set_source_rgba(*colour)
+    for _ in range(count):
+        x = rng.uniform(0, WORLD_W)
+        y = rng.uniform(y0, y1)
+        w = rng.uniform(120, 360)
+        for _ in range(6):
+            _blob(ctx, x + rng.uniform(-w / 2, w / 2), y + rng.uniform(-18, 18),
+                  rng.uniform(w * 0.15, w * 0.3))
+
+
+def backdrop_forest(ctx, rng):
+    vertical_gradient(ctx, 0, WORLD_H, [(0, hexrgb('#5d9fd8')), (0.55, hexrgb('#b9def0')),
+                                        (1, hexrgb('#e6f2e0'))])
+    _clouds(ctx, rng, 60, 80, 700, hexrgb('#ffffff', 0.75))
+    _ridge(ctx, rng, 820, 160, hexrgb('#8fb4c4'))
+    _ridge(ctx, rng, 960, 130, hexrgb('#6f9e8a'))
+    # a row of trees between the far hills and the play area
+    for _ in range(260):
+        x = rng.uniform(0, WORLD_W)
+        foot = rng.uniform(1080, 1300)
+        height = rng.uniform(260, 520)
+        trunk = hexrgb('#4a3a2a', 0.9)
+        ctx.set_source_rgba(*trunk)
+        ctx.rectangle(x - 9, foot - height * 0.55, 18, height * 0.55 + 200)
+        ctx.fill()
+        leaf = mix(hexrgb('#2f6b3a'), hexrgb('#4f8f45'), rng.random())
+        ctx.set_source_rgba(*leaf[:3], 0.92)
+        top = foot - height
+        for _ in range(7):
+            _blob(ctx, x + rng.uniform(-60, 60), top + rng.uniform(0, height * 0.45),
+                  rng.uniform(45, 85))
+    _ridge(ctx, rng, 1250, 60, hexrgb('#3f6f45'))
+
+
+def backdrop_sky(ctx, rng):
+    vertical_gradient(ctx, 0, WORLD_H, [(0, hexrgb('#2c4f9e')), (0.5, hexrgb('#7fa7e0')),
+                                        (0.85, hexrgb('#f2d4b0')), (1, hexrgb('#f7e6c8'))])
+    _clouds(ctx, rng, 90, 100, 1400, hexrgb('#ffffff', 0.55))
+    # far-off ruins floating in the haze
+    for _ in range(70):
+        x = rng.uniform(0, WORLD_W)
+        y = rng.uniform(300, 1100)
+        w = rng.uniform(120, 320)
+        c = hexrgb('#9aa6c8', 0.7)
+        ctx.set_source_rgba(*c)
+        ctx.move_to(x - w / 2, y)
+        ctx.line_to(x + w / 2, y)
+        ctx.line_to(x + w * 0.2, y + w * 0.45)
+        ctx.line_to(x - w * 0.15, y + w * 0.4)
+        ctx.close_path()
+        ctx.fill()
+        for i in range(rng.randint(1, 4)):
+            cx = x - w / 2 + w * (i + 0.5) / 4
+            h = rng.uniform(40, 140)
+            ctx.rectangle(cx - 8, y - h, 16, h)
+            ctx.fill()
+    _clouds(ctx, rng, 70, 1250, 1500, hexrgb('#ffffff', 0.8))
+
+
+def backdrop_mansion(ctx, rng):
+    vertical_gradient(ctx, 0, WORLD_H, [(0, hexrgb('#3b2433')), (1, hexrgb('#5a3340'))])
+    # wallpaper stripes
+    ctx.set_source_rgba(*hexrgb('#6b3b4a', 0.5))
+    for x in range(0, WORLD_W, 48):
+        ctx.rectangle(x, 0, 16, WORLD_H)
+        ctx.fill()
+    # tall windows with a moonlit sky, portraits and candles between them
+    for x in range(240, WORLD_W, 720):
+        for y in (160, 760):
+            ctx.set_source_rgba(*hexrgb('#1d1f3a'))
+            ctx.rectangle(x, y, 150, 300)
+            ctx.fill()
+            ctx.set_source_rgba(*hexrgb('#c9d6ff', 0.25))
+            _blob(ctx, x + 100, y + 70, 28)
+            ctx.set_source_rgba(*hexrgb('#2a1a14'))
+            ctx.set_line_width(10)
+            ctx.rectangle(x, y, 150, 300)
+            ctx.stroke()
+            ctx.set_line_width(5)
+            ctx.move_to(x + 75, y)
+            ctx.line_to(x + 75, y + 300)
+            ctx.move_to(x, y + 120)
+            ctx.line_to(x + 150, y + 120)
+            ctx.stroke()
+            px = x + 360
+            ctx.set_source_rgba(*hexrgb('#8a6a2a'))
+            ctx.rectangle(px, y + 40, 110, 140)
+            ctx.fill()
+            ctx.set_source_rgba(*mix(hexrgb('#3a2a40'), hexrgb('#603040'), rng.random()))
+            ctx.rectangle(px + 10, y + 50, 90, 120)
+            ctx.fill()
+            ctx.set_source_rgba(*hexrgb('#d8b080', 0.6))
+            _blob(ctx, px + 55, y + 95, 18)
+            for cx in (x + 250, x + 580):
+                ctx.set_source_rgba(*hexrgb('#e8dcc0'))
+                ctx.rectangle(cx - 4, y + 150, 8, 30)
+                ctx.fill()
+                ctx.set_source_rgba(*hexrgb('#ffd070', 0.35))
+                _blob(ctx, cx, y + 140, 22)
+                ctx.set_source_rgba(*hexrgb('#ffe9a0'))
+                _blob(ctx, cx, y + 143, 5)
+    # chandeliers
+    for x in range(600, WORLD_W, 1500):
+        ctx.set_source_rgba(*hexrgb('#c8a050'))
+        ctx.set_line_width(3)
+        ctx.move_to(x, 0)
+        ctx.line_to(x, 240)
+        ctx.stroke()
+        ctx.arc(x, 240, 60, 0, math.pi)
+        ctx.stroke()
+        for i in range(5):
+            cx = x - 60 + i * 30
+            ctx.set_source_rgba(*hexrgb('#ffd070', 0.3))
+            _blob(ctx, cx, 225, 14)
+            ctx.set_source_rgba(*hexrgb('#fff0b0'))
+            _blob(ctx, cx, 228, 4)
+
+
+def backdrop_tower(ctx, rng):
+    vertical_gradient(ctx, 0, WORLD_H, [(0, hexrgb('#2a2a38')), (1, hexrgb('#3c3644'))])
+    ctx.set_source_rgba(*hexrgb('#1f1f2a', 0.6))
+    for y in range(0, WORLD_H, 40):
+        ctx.rectangle(0, y, WORLD_W, 3)
+        ctx.fill()
+        off = 40 if (y // 40) % 2 else 0
+        for x in range(off, WORLD_W, 80):
+            ctx.rectangle(x, y, 3, 40)
+            ctx.fill()
+    # arched windows on the night sky, banners and torches
+    for x in range(300, WORLD_W, 900):
+        for y in (120, 700):
+            ctx.set_source_rgba(*hexrgb('#0e1030'))
+            ctx.move_to(x, y + 260)
+            ctx.line_to(x, y + 70)
+            ctx.arc(x + 70, y + 70, 70, math.pi, 2 * math.pi)
+            ctx.line_to(x + 140, y + 260)
+            ctx.close_path()
+            ctx.fill()
+            ctx.set_source_rgba(*hexrgb('#ffffff', 0.8))
+            for _ in range(6):
+                _blob(ctx, x + rng.uniform(15, 125), y + rng.uniform(40, 240), 1.6)
+            bx = x + 400
+            ctx.set_source_rgba(*mix(hexrgb('#6a1a2a'), hexrgb('#2a2a6a'), rng.random()))
+            ctx.move_to(bx, y + 20)
+            ctx.line_to(bx + 90, y + 20)
+            ctx.line_to(bx + 90, y + 250)
+            ctx.line_to(bx + 45, y + 210)
+            ctx.line_to(bx, y + 250)
+            ctx.close_path()
+            ctx.fill()
+            tx = x + 650
+            ctx.set_source_rgba(*hexrgb('#ff9a40', 0.25))
+            _blob(ctx, tx, y + 120, 40)
+            ctx.set_source_rgba(*hexrgb('#ffd080'))
+            _blob(ctx, tx, y + 125, 9)
+            ctx.set_source_rgba(*hexrgb('#3a2a1a'))
+            ctx.rectangle(tx - 5, y + 132, 10, 40)
+            ctx.fill()
+
+
+# ---- per-stage looks --------------------------------------------------------------
+
+def _looks():
+    grass = hexrgb('#5aa040')
+    return {
+        1: dict(backdrop=backdrop_forest,
+                fill=texture_tile(11, 256, hexrgb('#7a5433'), hexrgb('#4e3420'),
+                                  hexrgb('#9a7048'), 'earth'),
+                bands={'floor': (grass, 30), 'ceiling': (hexrgb('#3a2816'), 18),
+                       'wall': (hexrgb('#5e3f26'), 14)},
+                lines={'floor': hexrgb('#b8e070'), 'ceiling': hexrgb('#24180c'),
+                       'wall': hexrgb('#2e1f10')}),
+        2: dict(backdrop=backdrop_sky,
+                fill=texture_tile(22, 256, hexrgb('#b8b0a0'), hexrgb('#8a8274'),
+                                  hexrgb('#d8d2c4'), 'slabs'),
+                bands={'floor': (hexrgb('#6a9a58'), 22), 'ceiling': (hexrgb('#7a7266'), 20),
+                       'wall': (hexrgb('#9a9282'), 14)},
+                lines={'floor': hexrgb('#f0f6e0'), 'ceiling': hexrgb('#4a443a'),
+                       'wall': hexrgb('#5a5448')}),
+        3: dict(backdrop=backdrop_mansion,
+                fill=texture_tile(33, 256, hexrgb('#6a4028'), hexrgb('#3e2414'),
+                                  hexrgb('#8a5836'), 'planks'),
+                bands={'floor': (hexrgb('#8a2030'), 20), 'ceiling': (hexrgb('#d8c8a8'), 24),
+                       'wall': (hexrgb('#4a2c1a'), 16)},
+                lines={'floor': hexrgb('#e8c070'), 'ceiling': hexrgb('#2a180c'),
+                       'wall': hexrgb('#24140a')}),
+        4: dict(backdrop=backdrop_tower,
+                fill=texture_tile(44, 256, hexrgb('#6e6a70'), hexrgb('#444048'),
+                                  hexrgb('#8e8a90'), 'bricks'),
+                bands={'floor': (hexrgb('#a09aa4'), 16), 'ceiling': (hexrgb('#302c34'), 18),
+                       'wall': (hexrgb('#4e4a52'), 14)},
+                lines={'floor': hexrgb('#e0dce8'), 'ceiling': hexrgb('#18161c'),
+                       'wall': hexrgb('#1c1a20')}),
+    }
+
+
+def draw_stage_picture(stage, source, look):
+    surf = cairo.ImageSurface(cairo.FORMAT_RGB24, WORLD_W, WORLD_H)
+    ctx = cairo.Context(surf)
+    rng = random.Random(1000 + stage)
+    look['backdrop'](ctx, rng)
+    draw_terrain(ctx, source, look)
+    surf.flush()
+    bgra = np.ndarray((WORLD_H, surf.get_stride() // 4, 4), dtype=np.uint8,
+                      buffer=surf.get_data())[:, :WORLD_W]
+    return Image.fromarray(np.ascontiguousarray(bgra[..., 2::-1]), 'RGB')
+
+
+def save_jpeg(image, path):
+    image.save(path, 'JPEG', quality=JPEG_QUALITY, optimize=False, progressive=False)
+
+
+# ---- the whole stage ------------------------------------------------------------
+
+def build_stage(stage, source_dir, out_dir, look):
+    name = f"stage{stage}"
+    source = read_source(os.path.join(source_dir, 'dat', 'mapsrc', f"{name}.txt"))
+    segments = build_segments(source, name)
+    os.makedirs(os.path.join(out_dir, 'mapdat'), exist_ok=True)
+    write_map(segments, os.path.join(out_dir, 'mapdat', f"{name}map.txt"))
+    os.makedirs(os.path.join(out_dir, 'csv'), exist_ok=True)
+    rows = placement_rows(source, segments, name)
+    write_placements(rows, os.path.join(out_dir, 'csv', f"stage{stage - 1}.csv"))
+    picture = draw_stage_picture(stage, source, look)
+    img_dir = os.path.join(out_dir, 'img', name)
+    os.makedirs(img_dir, exist_ok=True)
+    save_jpeg(picture.crop((0, 0, HALF_W, WORLD_H)), os.path.join(img_dir, 'haikei1.jpg'))
+    save_jpeg(picture.crop((HALF_W, 0, WORLD_W, WORLD_H)), os.path.join(img_dir, 'haikei2.jpg'))
+    return len(segments), len(rows)
+
+
+def generate(source_dir, out_dir, stages=(1, 2, 3, 4)):
+    looks = _looks()
+    for stage in stages:
+        started = time.monotonic()
+        count, enemies = build_stage(stage, source_dir, out_dir, looks[stage])
+        print(f"gen_stages: stage {stage}: {count} segments, {enemies} enemies, "
+              f"{time.monotonic() - started:.1f} s", flush=True)
+
+
+if __name__ == '__main__':
+    # gen_stages.py SOURCE_DIR OUT_DIR [stage ...]: one stage at a time while
+    # working on a map.
+    chosen = tuple(int(a) for a in sys.argv[3:]) or (1, 2, 3, 4)
+    generate(sys.argv[1], sys.argv[2], chosen)

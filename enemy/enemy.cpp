@@ -1,13 +1,146 @@
 #include "enemy/enemy.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/main_loop.h"
+#include "app/trace_writer.h"
+#include "kit/kit.h"
+
 Enemy enemies[ENEMY_SLOTS];
 EnemyPlacement enemy_placements[ENEMY_PLACEMENT_ROWS];
 int enemy_images[ENEMY_IMAGE_SETS][ENEMY_IMAGE_FRAMES];
 int enemy_bullet_image;
 
-void ReadEnemyPlacements() {}
-void SpawnEnemiesFromPlacements() {}
-int FindFreeEnemySlot() { return -1; }
+// ---- the placement file ---------------------------------------------------------
+// Two header lines, then nine fields per enemy. Commas and line feeds are the
+// same separator: rows are only counted, nine fields at a time. A '/' drops
+// the field read so far and the rest of its line; the same column is then read
+// again from the next line.
+
+enum { PLACEMENT_COLUMNS = 9, FIELD_MAX = 63 };
+
+static void StoreField(EnemyPlacement* row, int column, const char* field) {
+  switch (column) {
+    case 0: row->behaviour = atoi(field); break;
+    case 1: row->image_kind = atoi(field); break;
+    case 2: row->x = (float)atof(field); break;
+    case 3: row->y = (float)atof(field); break;
+    case 4: row->radius = (float)atof(field); break;
+    case 5: row->hp = atoi(field); break;
+    case 6: row->ignores_terrain = atoi(field) != 0 ? 1 : 0; break;
+    case 7: row->spare = atoi(field); break;
+    case 8: row->shot_pattern = atoi(field); break;
+  }
+}
+
+// false at the end of the file.
+static bool SkipPastLineFeed(int file) {
+  for (;;) {
+    int c = ReadByte(file);
+    if (c == -1) return false;
+    if (c == '\n') return true;
+  }
+}
+
+static void ReadPlacementFields(int file) {
+  char field[FIELD_MAX + 1];
+  int length = 0, row = 0, column = 0;
+  for (;;) {
+    int c = ReadByte(file);
+    if (c == -1) return;  // the field being read is dropped
+    if (c == '/') {
+      length = 0;
+      if (!SkipPastLineFeed(file)) return;
+    } else if (c == ',' || c == '\n') {
+      if (row == ENEMY_PLACEMENT_ROWS) {
+        PrintDebug("敵配置ファイルが%d体を超えたので残りを読みません\n", ENEMY_PLACEMENT_ROWS);
+        return;
+      }
+      field[length] = '\0';
+      StoreField(&enemy_placements[row], column, field);
+      length = 0;
+      if (++column == PLACEMENT_COLUMNS) {
+        column = 0;
+        row++;
+      }
+    } else if (length == FIELD_MAX) {
+      PrintDebug("敵配置ファイルに%d文字を超える値があるので読むのをやめます\n", FIELD_MAX);
+      return;
+    } else {
+      field[length++] = (char)c;
+    }
+  }
+}
+
+void ReadEnemyPlacements() {
+  char path[32];
+  snprintf(path, sizeof path, "dat/csv/stage%d.csv", stage_index);
+  int file = OpenFile(path, 0);
+  if (file == 0) {
+    PrintDebug("read error\n");
+    return;
+  }
+  if (SkipPastLineFeed(file) && SkipPastLineFeed(file)) ReadPlacementFields(file);
+  CloseFile(file);
+}
+
+// ---- spawning -----------------------------------------------------------------------
+
+int FindFreeEnemySlot() {
+  for (int i = 0; i < ENEMY_SLOTS; i++)
+    if (!enemies[i].active) return i;
+  return -1;
+}
+
+// Every row becomes an enemy, rows the file never reached included; the
+// centre sits radius + 10 above the row's base line.
+void SpawnEnemiesFromPlacements() {
+  for (int i = 0; i < ENEMY_PLACEMENT_ROWS; i++) {
+    int slot = FindFreeEnemySlot();
+    if (slot == -1) continue;
+    const EnemyPlacement& p = enemy_placements[i];
+    Enemy& e = enemies[slot];
+    e.active = 1;
+    e.x = e.home_x = p.x;
+    e.y = e.home_y = p.y - p.radius - 10;
+    e.radius = p.radius;
+    e.ignores_terrain = p.ignores_terrain;
+    e.hp = p.hp;
+    e.image_kind = p.image_kind;
+    e.behaviour = p.behaviour;
+    e.spare = p.spare;
+    e.shot_pattern = p.shot_pattern;
+    e.mirrored = 1;
+    e.vx = e.vy = e.speed = 0;
+    e.age = 0;
+  }
+}
+
+// Moving, drawing and hitting the enemies arrives with their behaviours; until
+// then they stand where they were placed.
 void UpdateEnemyWorld() {}
 void DrawEnemies() {}
-void WriteEnemyTrace(TraceWriter*) {}
+
+void WriteEnemyTrace(TraceWriter* w) {
+  TraceBeginArray(w, "enemies");
+  for (int i = 0; i < ENEMY_SLOTS; i++) {
+    const Enemy& e = enemies[i];
+    if (!e.active) continue;
+    TraceBeginObject(w, nullptr);
+    TraceInt(w, "slot", i);
+    TraceFloat(w, "x", e.x);
+    TraceFloat(w, "y", e.y);
+    TraceFloat(w, "vx", e.vx);
+    TraceFloat(w, "vy", e.vy);
+    TraceInt(w, "hp", e.hp);
+    TraceInt(w, "behaviour", e.behaviour);
+    TraceInt(w, "age", e.age);
+    TraceInt(w, "frame", e.frame);
+    TraceInt(w, "mirrored", e.mirrored);
+    TraceInt(w, "alpha", e.alpha);
+    TraceInt(w, "fade_enabled", e.fade_enabled);
+    TraceEndObject(w);
+  }
+  TraceEndArray(w);
+}

@@ -1,9 +1,225 @@
 #include "stage/stage_setup.h"
 
+#include <cstdio>
+
+#include "boss/boss.h"
+#include "enemy/enemy.h"
+#include "kit/kit.h"
+#include "stage/terrain.h"
+
 int background_frames[2 * BACKGROUND_HALF_FRAMES];
 
-void SetUpStage1() {}
-void SetUpStage2() {}
-void SetUpStage3() {}
-void SetUpStage4() {}
-void FreeStagePictures() {}
+// One picture or one sheet of a stage. A sheet is a single row of `frames`
+// square cells of `cell` px; frames 0 means a single picture.
+struct PictureLoad {
+  int* slots;
+  const char* path;
+  int frames;
+  int cell;
+};
+
+struct PictureList {
+  const PictureLoad* rows;
+  int count;
+};
+
+struct StageFiles {
+  int number;  // 1..4, the folder and map file
+  PictureList enemy_sets;
+  PictureList first_boss;
+  PictureList second_boss;
+  bool report_missing_first_half;
+};
+
+// ---- the files of each stage, in loading order ---------------------------------
+
+static const PictureLoad stage1_enemies[] = {
+    // slots             path                            frames cell
+    {enemy_images[0], "dat/img/stage1/enemy01.png", 3, 96},
+    {enemy_images[1], "dat/img/stage1/enemy02.png", 4, 64},
+    {enemy_images[2], "dat/img/stage1/enemy03.png", 5, 96},
+};
+static const PictureLoad stage1_boss[] = {
+    {boss_images[0].run, "dat/img/stage1/hondra_run.png", 6, 128},
+    {boss_images[0].dash, "dat/img/stage1/hondra_dash.png", 4, 128},
+    {boss_images[0].stop, "dat/img/stage1/hondra_stop.png", 2, 128},
+    {boss_images[0].runshot, "dat/img/stage1/hondra_runshot.png", 6, 128},
+    {boss_images[0].dashshot, "dat/img/stage1/hondra_dashshot.png", 4, 128},
+    {&boss_images[0].jump, "dat/img/stage1/hondra_jump.png", 0, 0},
+    {&boss_images[0].jumpshot, "dat/img/stage1/hondra_jumpshot.png", 0, 0},
+    {&boss_images[0].shot, "dat/img/stage1/hondra_shot.png", 0, 0},
+    {&boss_images[0].bullet, "dat/img/stage1/hondra_bullet.png", 0, 0},
+    {&boss_images[0].damage, "dat/img/stage1/hondra_damage.png", 0, 0},
+};
+
+// The stage-2 boss neither walks nor dashes: those slots are not loaded.
+static const PictureLoad stage2_enemies[] = {
+    {enemy_images[0], "dat/img/stage2/enemy01.png", 4, 96},
+    {&enemy_images[1][0], "dat/img/stage2/enemy02.png", 0, 0},
+    {enemy_images[2], "dat/img/stage2/enemy03.png", 4, 64},
+};
+static const PictureLoad stage2_boss[] = {
+    {boss_images[0].stop, "dat/img/stage2/gelmina_stop.png", 2, 128},
+    {&boss_images[0].jump, "dat/img/stage2/gelmina_shot.png", 0, 0},
+    {&boss_images[0].jumpshot, "dat/img/stage2/gelmina_shot.png", 0, 0},
+    {&boss_images[0].shot, "dat/img/stage2/gelmina_shot.png", 0, 0},
+    {&boss_images[0].bullet, "dat/img/stage2/gelmina_bullet.png", 0, 0},
+    {&boss_images[0].damage, "dat/img/stage2/gelmina_damage.png", 0, 0},
+};
+
+static const PictureLoad stage3_enemies[] = {
+    {enemy_images[0], "dat/img/stage3/enemy01.png", 4, 96},
+    {enemy_images[1], "dat/img/stage3/enemy02.png", 4, 64},
+    {enemy_images[2], "dat/img/stage3/enemy03.png", 4, 96},
+};
+static const PictureLoad stage3_boss[] = {
+    {boss_images[0].run, "dat/img/stage3/dolcet_run.png", 6, 128},
+    {boss_images[0].dash, "dat/img/stage3/dolcet_dash.png", 4, 128},
+    {boss_images[0].stop, "dat/img/stage3/dolcet_stop.png", 2, 128},
+    {boss_images[0].runshot, "dat/img/stage3/dolcet_runshot.png", 6, 128},
+    {boss_images[0].dashshot, "dat/img/stage3/dolcet_dashshot.png", 4, 128},
+    {&boss_images[0].jump, "dat/img/stage3/dolcet_jump1.png", 0, 0},
+    {&boss_images[0].jumpshot, "dat/img/stage3/dolcet_jumpshot.png", 0, 0},
+    {&boss_images[0].shot, "dat/img/stage3/dolcet_shot.png", 0, 0},
+    {&boss_images[0].bullet, "dat/img/stage3/dolcet_bullet.png", 0, 0},
+    {&boss_images[0].damage, "dat/img/stage3/dolcet_damage.png", 0, 0},
+};
+
+static const PictureLoad stage4_enemies[] = {
+    {enemy_images[0], "dat/img/stage4/enemy01.png", 4, 64},
+    {enemy_images[1], "dat/img/stage4/enemy02.png", 4, 64},
+    {enemy_images[2], "dat/img/stage4/enemy03.png", 4, 64},
+};
+static const PictureLoad stage4_first_boss[] = {
+    {boss_images[0].run, "dat/img/stage4/vaunra_run.png", 6, 128},
+    {boss_images[0].runshot, "dat/img/stage4/vaunra_run.png", 6, 128},
+    {boss_images[0].dash, "dat/img/stage4/vaunra_dash.png", 4, 128},
+    {boss_images[0].stop, "dat/img/stage4/vaunra_stop.png", 2, 128},
+    {boss_images[0].dashshot, "dat/img/stage4/vaunra_dashshot.png", 4, 128},
+    {&boss_images[0].jump, "dat/img/stage4/vaunra_jump1.png", 0, 0},
+    {&boss_images[0].jumpshot, "dat/img/stage4/vaunra_jumpshot.png", 0, 0},
+    {&boss_images[0].shot, "dat/img/stage4/vaunra_shot.png", 0, 0},
+    {&boss_images[0].bullet, "dat/img/stage4/vaunra_bullet.png", 0, 0},
+    {&boss_images[0].damage, "dat/img/stage4/vaunra_damage.png", 0, 0},
+};
+static const PictureLoad stage4_second_boss[] = {
+    {boss_images[1].run, "dat/img/stage4/sceline_run.png", 6, 128},
+    {boss_images[1].runshot, "dat/img/stage4/sceline_run.png", 6, 128},
+    {boss_images[1].dash, "dat/img/stage4/sceline_dash.png", 4, 128},
+    {boss_images[1].dashshot, "dat/img/stage4/sceline_dash.png", 4, 128},
+    {boss_images[1].stop, "dat/img/stage4/sceline_stop.png", 2, 128},
+    {&boss_images[1].jump, "dat/img/stage4/sceline_jump1.png", 0, 0},
+    {&boss_images[1].jumpshot, "dat/img/stage4/sceline_jumpshot.png", 0, 0},
+    {&boss_images[1].shot, "dat/img/stage4/sceline_shot.png", 0, 0},
+    {&boss_images[1].bullet, "dat/img/stage4/sceline_bullet.png", 0, 0},
+    {&boss_images[1].damage, "dat/img/stage4/sceline_damage.png", 0, 0},
+};
+
+#define LIST(rows) {rows, (int)(sizeof rows / sizeof rows[0])}
+static const StageFiles stages[4] = {
+    // number enemy sets            first boss                 second boss            report
+    {1, LIST(stage1_enemies), LIST(stage1_boss), {nullptr, 0}, false},
+    {2, LIST(stage2_enemies), LIST(stage2_boss), {nullptr, 0}, false},
+    {3, LIST(stage3_enemies), LIST(stage3_boss), {nullptr, 0}, true},
+    {4, LIST(stage4_enemies), LIST(stage4_first_boss), LIST(stage4_second_boss), true},
+};
+#undef LIST
+
+// ---- releasing and loading ----------------------------------------------------------
+
+// A released slot holds -1 (draws nothing), so a later release of the same
+// slot cannot touch a picture that now belongs to someone else.
+static void ReleaseSlots(int* slots, int count) {
+  for (int i = 0; i < count; i++) {
+    if (slots[i] > 0) DeleteImage(slots[i], 0);
+    slots[i] = -1;
+  }
+}
+
+static void ReleaseBossSet(BossImageSet* set) {
+  ReleaseSlots(set->run, 6);
+  ReleaseSlots(set->dash, 4);
+  ReleaseSlots(set->stop, 2);
+  ReleaseSlots(set->runshot, 6);
+  ReleaseSlots(set->dashshot, 4);
+  ReleaseSlots(&set->jump, 1);
+  ReleaseSlots(&set->jumpshot, 1);
+  ReleaseSlots(&set->shot, 1);
+  ReleaseSlots(&set->bullet, 1);
+  ReleaseSlots(&set->damage, 1);
+}
+
+void FreeStagePictures() {
+  ReleaseSlots(background_frames, 2 * BACKGROUND_HALF_FRAMES);
+  for (int k = 0; k < ENEMY_IMAGE_SETS; k++) ReleaseSlots(enemy_images[k], ENEMY_IMAGE_FRAMES);
+  ReleaseBossSet(&boss_images[0]);
+  ReleaseBossSet(&boss_images[1]);
+  ReleaseSlots(&boss_hp_unit_image, 1);
+  ReleaseSlots(&boss_hp_box_image, 1);
+}
+
+// Whatever the slots held from an earlier stage is released before it is
+// loaded over, so the pictures of stage after stage do not pile up; slots a
+// stage does not load keep the earlier stage's pictures.
+static void LoadPicture(int* slot, const char* path) {
+  ReleaseSlots(slot, 1);
+  *slot = LoadImage(path, 0);
+}
+
+static void LoadPictures(PictureList list) {
+  for (int i = 0; i < list.count; i++) {
+    const PictureLoad& p = list.rows[i];
+    if (p.frames == 0) {
+      LoadPicture(p.slots, p.path);
+    } else {
+      ReleaseSlots(p.slots, p.frames);
+      LoadImageFrames(p.path, p.frames, p.frames, 1, p.cell, p.cell, p.slots, 0);
+    }
+  }
+}
+
+static void ReportLoadError() {
+  ShowMessageBox("ゲームを終了してください", "読み込みエラー", MB_OK);
+}
+
+// A half of the stage picture: 16 x 3 cells of 640 x 480 into its 98 entries.
+static int LoadBackgroundHalf(int number, int half) {
+  char path[64];
+  snprintf(path, sizeof path, "dat/img/stage%d/haikei%d.jpg", number, half + 1);
+  return LoadImageFrames(path, BACKGROUND_HALF_FRAMES, 16, 3, 640, 480,
+                         &background_frames[BACKGROUND_HALF_FRAMES * half], 0);
+}
+
+// A missing map leaves the terrain of the stage before in place.
+static void LoadStageMap(int number) {
+  char path[64];
+  snprintf(path, sizeof path, "dat/mapdat/stage%dmap.txt", number);
+  int file = OpenFile(path, 0);
+  if (file == 0) {
+    ReportLoadError();
+    return;
+  }
+  LoadTerrainSegments(file);
+}
+
+static void SetUpStage(const StageFiles& stage) {
+  if (stage.number == 1) {
+    FreeStagePictures();  // the pictures of the game played before
+  } else {
+    ReleaseSlots(background_frames, 2 * BACKGROUND_HALF_FRAMES);
+  }
+  if (LoadBackgroundHalf(stage.number, 0) == -1 && stage.report_missing_first_half) ReportLoadError();
+  LoadBackgroundHalf(stage.number, 1);
+  LoadStageMap(stage.number);
+  LoadPictures(stage.enemy_sets);
+  LoadPicture(&enemy_bullet_image, "dat/img/char/enemy_bullet.png");
+  LoadPictures(stage.first_boss);
+  LoadPicture(&boss_hp_unit_image, "dat/img/char/bosshp.png");
+  LoadPicture(&boss_hp_box_image, "dat/img/char/boss_hpbox.png");
+  LoadPictures(stage.second_boss);
+}
+
+void SetUpStage1() { SetUpStage(stages[0]); }
+void SetUpStage2() { SetUpStage(stages[1]); }
+void SetUpStage3() { SetUpStage(stages[2]); }
+void SetUpStage4() { SetUpStage(stages[3]); }

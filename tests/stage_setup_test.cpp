@@ -1,0 +1,286 @@
+// Loading a stage: the files of each stage in their order, what is released
+// on the way, and the two load errors that are shown.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "boss/boss.h"
+#include "enemy/enemy.h"
+#include "kit/kit.h"
+#include "kit/kit_host.h"
+#include "kit/record/kit_record.h"
+#include "stage/stage_setup.h"
+#include "stage/terrain.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One load: a sheet of `frames` cells (one row of square cells of `cell` px,
+// the stage picture's 98 cells of 640 x 480 for the halves), or a single
+// picture when frames is 0.
+struct Load {
+  std::string path;
+  int frames, cell;
+};
+
+const int kHalf = -1;  // `cell` of a stage picture half
+
+std::vector<Load> StageLoads(int stage) {
+  std::string dir = "dat/img/stage" + std::to_string(stage) + "/";
+  std::vector<Load> loads = {{dir + "haikei1.jpg", 98, kHalf}, {dir + "haikei2.jpg", 98, kHalf}};
+  auto add = [&](std::vector<Load> more) { loads.insert(loads.end(), more.begin(), more.end()); };
+  auto boss = [&](const std::string& name, const char* jump) {
+    std::string b = dir + name;
+    return std::vector<Load>{{b + "_run.png", 6, 128},    {b + "_dash.png", 4, 128},
+                             {b + "_stop.png", 2, 128},   {b + "_runshot.png", 6, 128},
+                             {b + "_dashshot.png", 4, 128}, {b + jump, 0, 0},
+                             {b + "_jumpshot.png", 0, 0}, {b + "_shot.png", 0, 0},
+                             {b + "_bullet.png", 0, 0},   {b + "_damage.png", 0, 0}};
+  };
+  const Load bullet = {"dat/img/char/enemy_bullet.png", 0, 0};
+  const std::vector<Load> life_bar = {{"dat/img/char/bosshp.png", 0, 0},
+                                      {"dat/img/char/boss_hpbox.png", 0, 0}};
+  switch (stage) {
+    case 1:
+      add({{dir + "enemy01.png", 3, 96}, {dir + "enemy02.png", 4, 64}, {dir + "enemy03.png", 5, 96}, bullet});
+      add(boss("hondra", "_jump.png"));
+      add(life_bar);
+      break;
+    case 2:
+      add({{dir + "enemy01.png", 4, 96}, {dir + "enemy02.png", 0, 0}, {dir + "enemy03.png", 4, 64}, bullet});
+      add({{dir + "gelmina_stop.png", 2, 128}, {dir + "gelmina_shot.png", 0, 0},
+           {dir + "gelmina_shot.png", 0, 0}, {dir + "gelmina_shot.png", 0, 0},
+           {dir + "gelmina_bullet.png", 0, 0}, {dir + "gelmina_damage.png", 0, 0}});
+      add(life_bar);
+      break;
+    case 3:
+      add({{dir + "enemy01.png", 4, 96}, {dir + "enemy02.png", 4, 64}, {dir + "enemy03.png", 4, 96}, bullet});
+      add(boss("dolcet", "_jump1.png"));
+      add(life_bar);
+      break;
+    case 4: {
+      add({{dir + "enemy01.png", 4, 64}, {dir + "enemy02.png", 4, 64}, {dir + "enemy03.png", 4, 64}, bullet});
+      std::string v = dir + "vaunra", s = dir + "sceline";
+      add({{v + "_run.png", 6, 128}, {v + "_run.png", 6, 128}, {v + "_dash.png", 4, 128},
+           {v + "_stop.png", 2, 128}, {v + "_dashshot.png", 4, 128}, {v + "_jump1.png", 0, 0},
+           {v + "_jumpshot.png", 0, 0}, {v + "_shot.png", 0, 0}, {v + "_bullet.png", 0, 0},
+           {v + "_damage.png", 0, 0}});
+      add(life_bar);
+      add({{s + "_run.png", 6, 128}, {s + "_run.png", 6, 128}, {s + "_dash.png", 4, 128},
+           {s + "_dash.png", 4, 128}, {s + "_stop.png", 2, 128}, {s + "_jump1.png", 0, 0},
+           {s + "_jumpshot.png", 0, 0}, {s + "_shot.png", 0, 0}, {s + "_bullet.png", 0, 0},
+           {s + "_damage.png", 0, 0}});
+      break;
+    }
+  }
+  return loads;
+}
+
+// A data root holding every picture of the four stages (links to two fixture
+// pictures of the right sizes) and a one-segment map per stage whose first x
+// is the stage number.
+class StageSetUp : public ::testing::Test {
+ protected:
+  std::string root;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/grelvane_stage_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    std::string pictures = std::string(FIXTURE_DIR) + "/stage/pictures/";
+    for (int stage = 1; stage <= 4; stage++) {
+      for (const Load& load : StageLoads(stage)) {
+        fs::path p = fs::path(root) / load.path;
+        fs::create_directories(p.parent_path());
+        if (!fs::exists(fs::symlink_status(p)))
+          fs::create_symlink(pictures + (load.cell == kHalf ? "half.png" : "sheet.png"), p);
+      }
+      fs::create_directories(root + "/dat/mapdat");
+      std::ofstream(root + "/dat/mapdat/stage" + std::to_string(stage) + "map.txt")
+          << stage << ", 1000, 900, 1000\n";
+    }
+    KitHostConfig config;
+    config.headless = 1;
+    config.data_root = root.c_str();
+    KitConfigure(config);
+    RecReset();
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void Remove(const std::string& path) { fs::remove(fs::path(root) / path); }
+
+  // The picture loads recorded since the last RecClearCalls, as Loads.
+  static std::vector<Load> RecordedLoads() {
+    std::vector<Load> loads;
+    for (const RecordedCall& c : RecordedCalls()) {
+      if (c.op == "LoadImage") loads.push_back({c.text, 0, 0});
+      if (c.op == "LoadImageFrames") {
+        bool half = c.args == std::vector<double>{98, 16, 3, 640, 480};
+        bool row_of_squares = c.args[1] == c.args[0] && c.args[2] == 1 && c.args[3] == c.args[4];
+        EXPECT_TRUE(half || row_of_squares) << c.text;
+        loads.push_back({c.text, (int)c.args[0], half ? kHalf : (int)c.args[3]});
+      }
+    }
+    return loads;
+  }
+};
+
+void ExpectSameLoads(const std::vector<Load>& got, const std::vector<Load>& want, int stage) {
+  ASSERT_EQ(got.size(), want.size()) << "stage " << stage;
+  for (size_t i = 0; i < want.size(); i++) {
+    EXPECT_EQ(got[i].path, want[i].path) << "stage " << stage << " load " << i;
+    EXPECT_EQ(got[i].frames, want[i].frames) << want[i].path;
+    EXPECT_EQ(got[i].cell, want[i].cell) << want[i].path;
+  }
+}
+
+// Every picture handle the stage tables hold.
+std::vector<int> TableHandles() {
+  std::vector<int> h(background_frames, background_frames + 2 * BACKGROUND_HALF_FRAMES);
+  for (auto& set : enemy_images) h.insert(h.end(), set, set + ENEMY_IMAGE_FRAMES);
+  h.push_back(enemy_bullet_image);
+  for (const BossImageSet& b : boss_images) {
+    h.insert(h.end(), b.run, b.run + 6);
+    h.insert(h.end(), b.dash, b.dash + 4);
+    h.insert(h.end(), b.stop, b.stop + 2);
+    h.insert(h.end(), b.runshot, b.runshot + 6);
+    h.insert(h.end(), b.dashshot, b.dashshot + 4);
+    h.insert(h.end(), {b.jump, b.jumpshot, b.shot, b.bullet, b.damage});
+  }
+  h.push_back(boss_hp_unit_image);
+  h.push_back(boss_hp_box_image);
+  return h;
+}
+
+// Nothing leaks: every live picture is held by a slot, each by one slot only.
+void ExpectNoLeak(int stage) {
+  std::set<int> held;
+  for (int h : TableHandles()) {
+    if (h <= 0) continue;
+    EXPECT_NE(RecImagePath(h), "") << "stage " << stage << ": a slot holds a released picture";
+    EXPECT_TRUE(held.insert(h).second) << "stage " << stage << ": handle " << h << " in two slots";
+  }
+  EXPECT_EQ(RecLiveImageCount(), (int)held.size()) << "stage " << stage;
+}
+
+const StageRoutine kSetUp[4] = {SetUpStage1, SetUpStage2, SetUpStage3, SetUpStage4};
+
+TEST_F(StageSetUp, EachStageLoadsItsFilesInOrderAndReadsItsMap) {
+  for (int stage = 1; stage <= 4; stage++) {
+    RecClearCalls();
+    kSetUp[stage - 1]();
+    ExpectSameLoads(RecordedLoads(), StageLoads(stage), stage);
+    ASSERT_EQ(terrain_segment_count, 1) << "stage " << stage;
+    EXPECT_EQ(terrain_segments[0].x1, stage);
+    EXPECT_TRUE(RecCallsOf("ShowMessageBox").empty());
+  }
+  // Only the 48 cells of the 16 x 3 grid of each half are pictures.
+  int cells = 0;
+  for (int i = 0; i < 2 * BACKGROUND_HALF_FRAMES; i++) cells += background_frames[i] > 0;
+  EXPECT_EQ(cells, 96);
+}
+
+TEST_F(StageSetUp, StageAfterStageReleasesWhatItLoadsOver) {
+  for (int game = 0; game < 2; game++)
+    for (int stage = 1; stage <= 4; stage++) {
+      kSetUp[stage - 1]();
+      ExpectNoLeak(stage);
+    }
+}
+
+TEST_F(StageSetUp, SecondStageKeepsTheFirstBossWalkingPictures) {
+  SetUpStage1();
+  int run0 = boss_images[0].run[0], dash3 = boss_images[0].dash[3];
+  int runshot5 = boss_images[0].runshot[5], dashshot0 = boss_images[0].dashshot[0];
+  int stop0 = boss_images[0].stop[0], frame4 = enemy_images[2][4];
+  SetUpStage2();
+  EXPECT_EQ(boss_images[0].run[0], run0);
+  EXPECT_EQ(boss_images[0].dash[3], dash3);
+  EXPECT_EQ(boss_images[0].runshot[5], runshot5);
+  EXPECT_EQ(boss_images[0].dashshot[0], dashshot0);
+  EXPECT_EQ(RecImagePath(run0), "dat/img/stage1/hondra_run.png");
+  EXPECT_EQ(RecImageFrame(dash3), 3);
+  // Stage 2's third enemy sheet has four frames: the fifth stays stage 1's.
+  EXPECT_EQ(enemy_images[2][4], frame4);
+  EXPECT_EQ(RecImagePath(frame4), "dat/img/stage1/enemy03.png");
+  // What stage 2 loads over is released.
+  EXPECT_EQ(RecImagePath(stop0), "");
+  EXPECT_EQ(RecImagePath(boss_images[0].stop[0]), "dat/img/stage2/gelmina_stop.png");
+}
+
+TEST_F(StageSetUp, NewGameReleasesTheLastStageOfTheGameBefore) {
+  for (int stage = 1; stage <= 4; stage++) kSetUp[stage - 1]();
+  std::vector<int> before = TableHandles();
+  int old_bullet = enemy_bullet_image;  // released when its slot is loaded again
+  int second_boss_run = boss_images[1].run[0];
+  ASSERT_EQ(RecImagePath(second_boss_run), "dat/img/stage4/sceline_run.png");
+  RecClearCalls();
+  SetUpStage1();
+  // Everything is released before the first load of the new game.
+  const std::vector<RecordedCall>& calls = RecordedCalls();
+  size_t first_load = 0;
+  while (first_load < calls.size() && calls[first_load].op != "LoadImageFrames") first_load++;
+  std::set<int> released;
+  for (size_t i = 0; i < first_load; i++)
+    if (calls[i].op == "DeleteImage") released.insert((int)calls[i].args[0]);
+  for (int h : before) {
+    if (h > 0 && h != old_bullet) {
+      EXPECT_TRUE(released.count(h)) << h;
+    }
+  }
+  EXPECT_EQ(RecImagePath(second_boss_run), "");
+  EXPECT_EQ(boss_images[1].run[0], -1) << "the second boss draws nothing in stage 1";
+  ExpectNoLeak(1);
+}
+
+TEST_F(StageSetUp, MissingFirstHalfIsShownOnlyOnStagesThreeAndFour) {
+  for (int stage = 1; stage <= 4; stage++)
+    Remove("dat/img/stage" + std::to_string(stage) + "/haikei1.jpg");
+  for (int stage = 1; stage <= 4; stage++) {
+    RecClearCalls();
+    kSetUp[stage - 1]();
+    // The box comes right after the failed first half, before the second.
+    std::vector<std::string> ops;
+    for (const RecordedCall& c : RecordedCalls())
+      if (c.op == "ShowMessageBox" || c.op == "LoadImageFrames") ops.push_back(c.op);
+    std::vector<std::string> expected = {"LoadImageFrames", "LoadImageFrames"};
+    if (stage >= 3) expected.insert(expected.begin() + 1, "ShowMessageBox");
+    ASSERT_GE(ops.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + expected.size()), expected)
+        << "stage " << stage;
+    std::vector<RecordedCall> boxes = RecCallsOf("ShowMessageBox");
+    ASSERT_EQ(boxes.size(), stage >= 3 ? 1u : 0u) << "stage " << stage;
+    if (stage >= 3) {
+      EXPECT_EQ(boxes[0].text, "ゲームを終了してください\n読み込みエラー");
+      EXPECT_EQ(boxes[0].args[0], MB_OK);
+    }
+    // The map is read after the box, whatever the picture.
+    EXPECT_EQ(terrain_segments[0].x1, stage);
+    EXPECT_EQ(background_frames[0], -1);
+  }
+}
+
+TEST_F(StageSetUp, MissingMapIsShownAndTheTerrainStays) {
+  SetUpStage1();
+  Remove("dat/mapdat/stage2map.txt");
+  RecClearCalls();
+  SetUpStage2();
+  std::vector<RecordedCall> boxes = RecCallsOf("ShowMessageBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "ゲームを終了してください\n読み込みエラー");
+  EXPECT_EQ(boxes[0].args[0], MB_OK);
+  ASSERT_EQ(terrain_segment_count, 1);
+  EXPECT_EQ(terrain_segments[0].x1, 1) << "stage 1's terrain is kept";
+  // The rest of the stage is still loaded.
+  EXPECT_EQ(RecImagePath(boss_hp_box_image), "dat/img/char/boss_hpbox.png");
+}
+
+}  // namespace

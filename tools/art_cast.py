@@ -1,0 +1,255 @@
+"""The cast: palettes and builds of the heroine and the bosses, their poses,
+and the sprite sheets made from them (128 x 128 cells, facing left)."""
+import math
+import os
+
+from art_common import make_sheet, mirrored, rgb, save_png, new_surface
+from art_figure import Skeleton, draw_figure, draw_ground_shadow, pose
+
+CELL = 128
+GROUND = 112.0   # sole line in the cell: the sprite centre stands 48 above it
+
+
+def base_style(**kw):
+    st = dict(
+        scale=1.0, torso=25.0, head_r=14.0, thigh=18.0, shin=18.0, uarm=13.5, farm=12.5,
+        foot=1.0, chest=9.0, waist=7.0, limb=1.0, arm_w=1.0, boot_h=0.45,
+        skin=rgb('#ffe1cf'), eye=rgb('#3a90e0'), hair=rgb('#c8d0e0'), hair_style='long',
+        top=rgb('#f4f4fa'), sleeve=rgb('#f4f4fa'), legs=rgb('#2a2a3a'), boots=rgb('#4a3a4a'),
+        weapon=None, weapon_col=rgb('#505870'), weapon_glow=rgb('#60f0ff'),
+    )
+    st.update(kw)
+    return st
+
+
+FRIMA = base_style(
+    hair=rgb('#d4dbe8'), hair_style='long', hair_len=30, eye=rgb('#2fa8e8'),
+    top=rgb('#f2f4fa'), sleeve=rgb('#2f5fd0'), long_sleeve=True, cuff=rgb('#f0c850'),
+    coat=rgb('#2f5fd0'), coat_len=30.0, coat_trim=rgb('#f0c850'), coat_lining=rgb('#1a2a78'),
+    skirt=9.0, skirt_col=rgb('#26337a'), skirt_trim=rgb('#f0c850'),
+    legs=rgb('#2b2b40'), boots=rgb('#27346e'), boot_h=0.5, boot_trim=rgb('#f0c850'),
+    belt=rgb('#6a4a30'), collar=rgb('#3a80f0'), gem=rgb('#5ff0ff'),
+    head_acc='ribbon', acc_col=rgb('#3a7af0'),
+    weapon='pistol', weapon_col=rgb('#4c5470'), weapon_glow=rgb('#5ff4ff'),
+)
+
+HONDRA = base_style(
+    scale=1.1, chest=12.5, waist=9.5, limb=1.35, arm_w=1.15, torso=26.0, foot=1.15,
+    skin=rgb('#e8b088'), hair=rgb('#ff7a1c'), hair_style='spiky', eye=rgb('#e05010'),
+    top=rgb('#f08a24'), sleeve=rgb('#e8b088'), legs=rgb('#5a3a28'), boots=rgb('#3a2a22'),
+    boot_h=0.55, boot_trim=rgb('#c0c4cc'), belt=rgb('#c0c4cc'), collar=rgb('#ffc060'),
+    glove=rgb('#b06020'), weapon='fists', weapon_col=rgb('#a8aeb8'), weapon_glow=rgb('#ffb040'),
+    cape=rgb('#c85a18'),
+)
+
+GELMINA = base_style(
+    hair=rgb('#86d86a'), hair_style='long', hair_len=34, eye=rgb('#f0c020'),
+    top=rgb('#2f9a5a'), sleeve=rgb('#2f9a5a'), long_sleeve=True, cuff=rgb('#d8f0a0'),
+    skirt=30.0, skirt_long=True, skirt_flare=1.4, skirt_col=rgb('#1f7a48'), skirt_trim=rgb('#d8f0a0'),
+    legs=rgb('#203a28'), boots=rgb('#173020'), collar=rgb('#d8f0a0'), gem=rgb('#ffe060'),
+    head_acc='hat', acc_col=rgb('#1c6a3c'), acc_col2=rgb('#e8d040'),
+    weapon='staff', weapon_col=rgb('#8a5a30'), weapon_glow=rgb('#b8ff70'),
+    cape=rgb('#145a34'),
+)
+
+DOLCET = base_style(
+    hair=rgb('#8c6ad8'), hair_style='bob', eye=rgb('#e040a8'),
+    top=rgb('#4c2a7a'), sleeve=rgb('#4c2a7a'), long_sleeve=True, cuff=rgb('#ffffff'),
+    skirt=26.0, skirt_long=True, skirt_flare=1.1, skirt_col=rgb('#4c2a7a'), skirt_trim=rgb('#ffffff'),
+    apron=rgb('#f6f4ff'), legs=rgb('#2a2036'), boots=rgb('#1e1628'), collar=rgb('#ffffff'),
+    head_acc='headband', acc_col=rgb('#ffffff'),
+    weapon='knife', weapon_col=rgb('#e8eef8'), weapon_glow=rgb('#e070ff'),
+)
+
+VAUNRA = base_style(
+    hair=rgb('#d8283c'), hair_style='twin', hair_len=26, tail_len=38, eye=rgb('#ffb020'),
+    top=rgb('#b81c2c'), sleeve=rgb('#2a1a22'), legs=rgb('#2a1a22'), boots=rgb('#6a1420'),
+    skirt=10.0, skirt_col=rgb('#2a1a22'), skirt_trim=rgb('#ff5060'), boot_trim=rgb('#f0c040'),
+    belt=rgb('#f0c040'), collar=rgb('#2a1a22'), gem=rgb('#ff6040'),
+    head_acc='horns', acc_col=rgb('#2a1a22'),
+    weapon='sword', weapon_col=rgb('#f2d8d8'), weapon_glow=rgb('#ff5a3a'),
+    cape=rgb('#7a1020'),
+)
+
+SCELINE = base_style(
+    hair=rgb('#e4f2ff'), hair_style='twin', hair_len=26, tail_len=38, eye=rgb('#3a78f0'),
+    top=rgb('#f4f8ff'), sleeve=rgb('#3a6ad0'), long_sleeve=True, cuff=rgb('#f4f8ff'),
+    legs=rgb('#f0f4fc'), boots=rgb('#3a6ad0'), skirt=10.0, skirt_col=rgb('#3a6ad0'),
+    skirt_trim=rgb('#f4f8ff'), boot_trim=rgb('#f4f8ff'), belt=rgb('#3a6ad0'), collar=rgb('#3a6ad0'),
+    gem=rgb('#80e0ff'), head_acc='circlet', acc_col=rgb('#c0d8ff'), acc_col2=rgb('#80e0ff'),
+    weapon='lance', weapon_col=rgb('#d0d8e8'), weapon_glow=rgb('#80d8ff'),
+    cape=rgb('#bcd4f4'),
+)
+
+
+# ---- poses -----------------------------------------------------------------------
+
+def grounded(st, p, lift=0.0):
+    """Moves the pose up or down so that the lower foot rests on the ground."""
+    sk = Skeleton(st, p)
+    low = max(sk.n_ankle[1], sk.f_ankle[1]) + 3.5 * st['scale']
+    p['y'] += GROUND - low - lift
+    return p
+
+
+def aim_arm(p, shoot, flash=True):
+    if shoot:
+        p['nu'] = math.pi / 2 - 0.12
+        p['nf'] = math.pi / 2
+        p['flash'] = flash
+    return p
+
+
+def run_pose(st, i, n=6, shoot=False, heavy=False):
+    ph = 2 * math.pi * i / n
+    amp = 0.5 if heavy else 0.6
+    nt = amp * math.sin(ph)
+    ft = -nt
+    nb = 0.15 + 1.0 * max(0.0, math.cos(ph))
+    fb = 0.15 + 1.0 * max(0.0, -math.cos(ph))
+    p = pose(lean=0.2 if not heavy else 0.16, nt=nt, ns=nt - nb, ft=ft, fs=ft - fb,
+             nu=-0.7 * math.sin(ph), nf=-0.7 * math.sin(ph) + 1.3,
+             fu=0.7 * math.sin(ph), ff=0.7 * math.sin(ph) + 1.3,
+             hair=0.45, bob=math.sin(2 * ph), head=-0.05, mouth='n')
+    if st.get('weapon') == 'pistol' and not shoot:
+        # the heroine keeps her pistol up and ready while running
+        p['nu'] = 0.55 - 0.25 * math.sin(ph)
+        p['nf'] = 1.45
+    aim_arm(p, shoot, flash=(i % 2 == 0))
+    return grounded(st, p, lift=1.5 * abs(math.sin(ph)))
+
+
+def dash_pose(st, i, n=4, shoot=False):
+    ph = 2 * math.pi * i / n
+    nt = 0.85 * math.sin(ph)
+    ft = -nt
+    nb = 0.3 + 1.1 * max(0.0, math.cos(ph))
+    fb = 0.3 + 1.1 * max(0.0, -math.cos(ph))
+    p = pose(lean=0.5, nt=nt + 0.15, ns=nt + 0.15 - nb, ft=ft + 0.15, fs=ft + 0.15 - fb,
+             nu=-1.3, nf=-0.9, fu=-1.5, ff=-1.0, head=-0.35,
+             hair=1.0, bob=math.sin(2 * ph) * 1.5, mouth='grit' if shoot else 'n', brow=0.8)
+    aim_arm(p, shoot, flash=(i % 2 == 0))
+    if shoot:
+        p['nu'] = math.pi / 2 - 0.45
+        p['nf'] = math.pi / 2 - 0.5
+    return grounded(st, p, lift=2.0 * abs(math.sin(ph)))
+
+
+def stop_pose(st, i):
+    p = pose(lean=0.04, nt=0.16, ns=0.08, ft=-0.14, fs=-0.06,
+             nu=0.12 + 0.04 * i, nf=0.45 + 0.05 * i, fu=-0.18, ff=0.05,
+             hair=0.08 + 0.06 * i, bob=-1.0 * i, eyes=1.0 if i == 0 else 0.12, mouth='n')
+    if st.get('weapon') == 'pistol':
+        p['nu'] = 0.25
+        p['nf'] = 1.2 + 0.06 * i
+    if st.get('weapon') == 'staff':
+        p['nu'] = 0.35
+        p['nf'] = 1.4
+    grounded(st, p)
+    p['y'] += 1.0 * i          # breathing: settle a pixel on the second frame
+    return p
+
+
+def jump_pose(st, shoot=False):
+    p = pose(lean=0.12, nt=1.1, ns=0.1, ft=-0.15, fs=-0.9, nu=2.3, nf=2.6, fu=-0.9, ff=-0.4,
+             hair=0.25, bob=-2.0, head=0.05, mouth='o' if not shoot else 'grit', float=True)
+    aim_arm(p, shoot)
+    p['y'] = 70.0
+    return p
+
+
+def shot_pose(st):
+    p = pose(lean=0.02, nt=0.35, ns=0.15, ft=-0.3, fs=-0.2, fu=-0.3, ff=0.3,
+             hair=0.2, mouth='grit', brow=0.7, head=0.0)
+    aim_arm(p, True)
+    return grounded(st, p)
+
+
+def damage_pose(st):
+    p = pose(lean=-0.35, head=-0.35, nt=0.45, ns=0.05, ft=-0.1, fs=-0.5, nu=-0.9, nf=-0.2,
+             fu=-1.2, ff=-0.6, hair=-0.3, bob=2.0, hurt=True, mouth='o')
+    return grounded(st, p)
+
+
+def float_pose(st, i, cast=False, hurt=False):
+    """The flying sorceress: drifting, legs tucked under her dress."""
+    ph = math.pi * i
+    p = pose(lean=0.05, nt=0.35, ns=-0.3, ft=0.1, fs=-0.5, nu=0.5, nf=1.5, fu=-0.2, ff=0.3,
+             hair=0.15 + 0.1 * i, bob=math.cos(ph) * 1.5, float=True, mouth='smile', eyes=1.0)
+    p['y'] = 70.0 - 2.0 * i
+    if cast:
+        p.update(nu=2.2, nf=2.5, fu=0.9, ff=1.3, mouth='shout', brow=0.8, flash=True)
+    if hurt:
+        p.update(lean=-0.3, head=-0.3, nu=-0.8, nf=-0.2, fu=-1.1, ff=-0.6, hurt=True, mouth='o', hair=-0.3)
+    return p
+
+
+# ---- sheets ---------------------------------------------------------------------
+
+def figure_cell(st, p, effect=None):
+    def draw(ctx, _i=0):
+        mirrored(ctx, CELL)
+        if effect is not None:
+            effect(ctx, p, 'back')
+        draw_ground_shadow(ctx, st, p)
+        draw_figure(ctx, st, p)
+        if effect is not None:
+            effect(ctx, p, 'front')
+    return draw
+
+
+def write_sheet(path, st, poses, effect=None):
+    surf = make_sheet(len(poses), CELL, CELL,
+                      lambda ctx, i: figure_cell(st, poses[i], effect)(ctx))
+    save_png(surf, path)
+
+
+def write_single(path, st, p, effect=None):
+    surf, ctx = new_surface(CELL, CELL)
+    figure_cell(st, p, effect)(ctx)
+    save_png(surf, path)
+
+
+def write_character(dir_, prefix, st, names, heavy=False):
+    """names: which pictures this character has: keys of the table below."""
+    makers = {
+        'run': lambda: [run_pose(st, i, heavy=heavy) for i in range(6)],
+        'runshot': lambda: [run_pose(st, i, shoot=True, heavy=heavy) for i in range(6)],
+        'dash': lambda: [dash_pose(st, i) for i in range(4)],
+        'dashshot': lambda: [dash_pose(st, i, shoot=True) for i in range(4)],
+        'stop': lambda: [stop_pose(st, i) for i in range(2)],
+    }
+    singles = {
+        'jump': lambda: jump_pose(st),
+        'jump1': lambda: jump_pose(st),
+        'jumpshot': lambda: jump_pose(st, shoot=True),
+        'shot': lambda: shot_pose(st),
+        'damage': lambda: damage_pose(st),
+    }
+    for name in names:
+        path = os.path.join(dir_, '%s_%s.png' % (prefix, name))
+        if name in makers:
+            write_sheet(path, st, makers[name]())
+        else:
+            write_single(path, st, singles[name]())
+
+
+def write_gelmina(dir_):
+    st = GELMINA
+    write_sheet(os.path.join(dir_, 'gelmina_stop.png'), st, [float_pose(st, i) for i in range(2)])
+    write_single(os.path.join(dir_, 'gelmina_shot.png'), st, float_pose(st, 0, cast=True))
+    write_single(os.path.join(dir_, 'gelmina_damage.png'), st, float_pose(st, 0, hurt=True))
+
+
+def generate_cast(img_dir):
+    char = os.path.join(img_dir, 'char')
+    write_character(char, 'frima', FRIMA, ['run', 'dash', 'stop', 'dashshot', 'jump', 'jumpshot', 'shot', 'damage'])
+    write_character(os.path.join(img_dir, 'stage1'), 'hondra', HONDRA,
+                    ['run', 'dash', 'stop', 'runshot', 'dashshot', 'jump', 'jumpshot', 'shot', 'damage'], heavy=True)
+    write_gelmina(os.path.join(img_dir, 'stage2'))
+    write_character(os.path.join(img_dir, 'stage3'), 'dolcet', DOLCET,
+                    ['run', 'dash', 'stop', 'runshot', 'dashshot', 'jump1', 'jumpshot', 'shot', 'damage'])
+    write_character(os.path.join(img_dir, 'stage4'), 'vaunra', VAUNRA,
+                    ['run', 'dash', 'stop', 'dashshot', 'jump1', 'jumpshot', 'shot', 'damage'])
+    write_character(os.path.join(img_dir, 'stage4'), 'sceline', SCELINE,
+                    ['run', 'dash', 'stop', 'jump1', 'jumpshot', 'shot', 'damage'])

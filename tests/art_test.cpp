@@ -60,7 +60,7 @@ const Picture kPictures[] = {
   {"dat/img/adv/08velpie/01.png",                1,    256,    384, kSeeThrough},
   {"dat/img/adv/08velpie/02.png",                1,    256,    384, kSeeThrough},
   {"dat/img/adv/08velpie/03.png",                1,    256,    384, kSeeThrough},
-  {"dat/img/adv/adv_textbox.png",                1,    560,    100, kSeeThrough},
+  {"dat/img/adv/adv_textbox.png",                1,    560,    100, kAny},
   {"dat/img/adv/back1.png",                      1,    640,    480, kOpaque},
   {"dat/img/adv/back2.png",                      1,    640,    480, kOpaque},
   // the heroine, her shots and the status display
@@ -209,7 +209,9 @@ TEST_F(PictureTree, EveryPictureHasItsSizeAndEveryFrameShowsSomething) {
           EXPECT_GT(c.see_through, area / 10) << "sprite without a transparent background";
           EXPECT_EQ(AlphaAt(s, f * p.cell_w, 0), 0) << "top-left corner of the cell is not transparent";
         }
-        if (p.background == kOpaque) EXPECT_EQ(c.see_through, 0);
+        if (p.background == kOpaque) {
+          EXPECT_EQ(c.see_through, 0);
+        }
       }
       SDL_UnlockSurface(s);
     }

@@ -3,7 +3,8 @@ and the sprite sheets made from them (128 x 128 cells, facing left)."""
 import math
 import os
 
-from art_common import make_sheet, mirrored, rgb, save_png, new_surface
+from art_common import (Rand, ellipse, make_sheet, mirrored, new_surface, radial_glow, rgb, save_png,
+                        set_col, with_alpha)
 from art_figure import Skeleton, draw_figure, draw_ground_shadow, pose
 
 CELL = 128
@@ -23,7 +24,8 @@ def base_style(**kw):
 
 
 FRIMA = base_style(
-    hair=rgb('#d4dbe8'), hair_style='long', hair_len=30, eye=rgb('#2fa8e8'),
+    head_r=15.0, chest=9.5,
+    hair=rgb('#d4dbe8'), hair_style='long', hair_len=34, eye=rgb('#2fa8e8'),
     top=rgb('#f2f4fa'), sleeve=rgb('#2f5fd0'), long_sleeve=True, cuff=rgb('#f0c850'),
     coat=rgb('#2f5fd0'), coat_len=30.0, coat_trim=rgb('#f0c850'), coat_lining=rgb('#1a2a78'),
     skirt=9.0, skirt_col=rgb('#26337a'), skirt_trim=rgb('#f0c850'),
@@ -49,7 +51,7 @@ GELMINA = base_style(
     legs=rgb('#203a28'), boots=rgb('#173020'), collar=rgb('#d8f0a0'), gem=rgb('#ffe060'),
     head_acc='hat', acc_col=rgb('#1c6a3c'), acc_col2=rgb('#e8d040'),
     weapon='staff', weapon_col=rgb('#8a5a30'), weapon_glow=rgb('#b8ff70'),
-    cape=rgb('#145a34'),
+    cape=rgb('#145a34'), hover=True,
 )
 
 DOLCET = base_style(
@@ -58,7 +60,7 @@ DOLCET = base_style(
     skirt=26.0, skirt_long=True, skirt_flare=1.1, skirt_col=rgb('#4c2a7a'), skirt_trim=rgb('#ffffff'),
     apron=rgb('#f6f4ff'), legs=rgb('#2a2036'), boots=rgb('#1e1628'), collar=rgb('#ffffff'),
     head_acc='headband', acc_col=rgb('#ffffff'),
-    weapon='knife', weapon_col=rgb('#e8eef8'), weapon_glow=rgb('#e070ff'),
+    weapon='knife', weapon_col=rgb('#e8eef8'), weapon_glow=rgb('#e070ff'), afterimage=True,
 )
 
 VAUNRA = base_style(
@@ -132,6 +134,8 @@ def dash_pose(st, i, n=4, shoot=False):
     if shoot:
         p['nu'] = math.pi / 2 - 0.45
         p['nf'] = math.pi / 2 - 0.5
+    p['lines'] = 101 + i
+    p['ghosts'] = st.get('afterimage', False)
     return grounded(st, p, lift=2.0 * abs(math.sin(ph)))
 
 
@@ -174,9 +178,10 @@ def damage_pose(st):
 def float_pose(st, i, cast=False, hurt=False):
     """The flying sorceress: drifting, legs tucked under her dress."""
     ph = math.pi * i
-    p = pose(lean=0.05, nt=0.35, ns=-0.3, ft=0.1, fs=-0.5, nu=0.5, nf=1.5, fu=-0.2, ff=0.3,
-             hair=0.15 + 0.1 * i, bob=math.cos(ph) * 1.5, float=True, mouth='smile', eyes=1.0)
-    p['y'] = 70.0 - 2.0 * i
+    p = pose(lean=0.05, nt=0.25, ns=-0.15, ft=0.05, fs=-0.35, nu=0.5, nf=1.5, fu=-0.2, ff=0.3,
+             nfoot=0.5, ffoot=0.5, hair=0.15 + 0.1 * i, bob=math.cos(ph) * 1.5, float=True, mouth='smile',
+             eyes=1.0)
+    p['y'] = 69.0 - 3.0 * i
     if cast:
         p.update(nu=2.2, nf=2.5, fu=0.9, ff=1.3, mouth='shout', brow=0.8, flash=True)
     if hurt:
@@ -186,27 +191,64 @@ def float_pose(st, i, cast=False, hurt=False):
 
 # ---- sheets ---------------------------------------------------------------------
 
-def figure_cell(st, p, effect=None):
+def speed_lines(ctx, p, seed):
+    """Streaks trailing behind a dashing figure."""
+    r = Rand(seed)
+    for k in range(5):
+        y = 40 + k * 14 + r.uniform(-4, 4)
+        x0 = p['x'] - 30 - r.uniform(0, 12)
+        ln = r.uniform(16, 30)
+        ctx.move_to(x0, y)
+        ctx.line_to(x0 - ln, y)
+        set_col(ctx, (1, 1, 1, 0.55))
+        ctx.set_line_width(1.6)
+        ctx.stroke()
+
+
+def hover_disc(ctx, st, p):
+    """The rune disc a flying character stands on."""
+    sk = Skeleton(st, p)
+    y = max(sk.n_ankle[1], sk.f_ankle[1]) + 6
+    x = p['x']
+    radial_glow(ctx, x, y, 30, with_alpha(st['weapon_glow'], 0.5))
+    ellipse(ctx, x, y, 24, 5.5)
+    set_col(ctx, with_alpha(st['weapon_glow'], 0.9))
+    ctx.set_line_width(1.6)
+    ctx.stroke()
+    ellipse(ctx, x, y, 16, 3.5)
+    ctx.set_line_width(1.0)
+    ctx.stroke()
+
+
+def figure_cell(st, p):
     def draw(ctx, _i=0):
         mirrored(ctx, CELL)
-        if effect is not None:
-            effect(ctx, p, 'back')
-        draw_ground_shadow(ctx, st, p)
+        if p.get('lines'):
+            speed_lines(ctx, p, p['lines'])
+        if p.get('ghosts'):
+            # afterimages of a blink-fast dash
+            for k, a in ((2, 0.18), (1, 0.32)):
+                ctx.push_group()
+                ctx.translate(-14 * k, 0)
+                draw_figure(ctx, st, p)
+                ctx.pop_group_to_source()
+                ctx.paint_with_alpha(a)
+        if st.get('hover'):
+            hover_disc(ctx, st, p)
+        else:
+            draw_ground_shadow(ctx, st, p)
         draw_figure(ctx, st, p)
-        if effect is not None:
-            effect(ctx, p, 'front')
     return draw
 
 
-def write_sheet(path, st, poses, effect=None):
-    surf = make_sheet(len(poses), CELL, CELL,
-                      lambda ctx, i: figure_cell(st, poses[i], effect)(ctx))
+def write_sheet(path, st, poses):
+    surf = make_sheet(len(poses), CELL, CELL, lambda ctx, i: figure_cell(st, poses[i])(ctx))
     save_png(surf, path)
 
 
-def write_single(path, st, p, effect=None):
+def write_single(path, st, p):
     surf, ctx = new_surface(CELL, CELL)
-    figure_cell(st, p, effect)(ctx)
+    figure_cell(st, p)(ctx)
     save_png(surf, path)
 
 

@@ -7,8 +7,7 @@ import cairo
 from art_common import (TAU, circle, ellipse, fancy_text, fill_stroke, linear, make_sheet, mirrored,
                         new_surface, outline_of, poly, radial_glow, rgb, save_png, set_col, shade,
                         smooth_poly, sparkle, star, with_alpha, Rand)
-from art_cast import FRIMA, stop_pose, CELL
-from art_figure import draw_figure, pose
+import art_portraits
 
 
 def save(surf, img_dir, *parts):
@@ -222,22 +221,20 @@ def bar_box(w, h, border, frame, inner):
 
 
 def frima_face():
+    """The heroine's head from her portrait, in a round gold-rimmed badge."""
     s = 40
     surf, ctx = new_surface(s, s)
     circle(ctx, 20, 20, 19)
-    fill_stroke(ctx, rgb('#1a2a78', 0.9), rgb('#f0c850'), 1.6)
+    ctx.set_source(linear(0, 0, 0, 40, [(0, rgb('#3a70e0')), (1, rgb('#14205a'))]))
+    ctx.fill()
     ctx.save()
-    circle(ctx, 20, 20, 18)
+    circle(ctx, 20, 20, 18.2)
     ctx.clip()
-    # the heroine's head, scaled up from her sprite
-    ctx.translate(20, 20)
-    ctx.scale(1.2, 1.2)
-    ctx.translate(-64 + 3, -37)
-    mirrored_x = 128
-    ctx.translate(mirrored_x, 0)
-    ctx.scale(-1, 1)
-    p = stop_pose(FRIMA, 0)
-    draw_figure(ctx, FRIMA, p)
+    k = 0.2
+    ctx.translate(20, 22)
+    ctx.scale(-k, k)          # the portrait looks left; turn it back for the badge
+    ctx.translate(-124, -135)
+    art_portraits.draw_head_only(ctx, '01frima', 'smile')
     ctx.restore()
     circle(ctx, 20, 20, 19)
     set_col(ctx, rgb('#f0c850'))

@@ -259,20 +259,23 @@ def hair_back(ctx, st, sk, p):
     col = shade(st['hair'], 0.85)
     line = outline_of(st['hair'])
     if style in ('long', 'twin', 'straight'):
+        # a fall of hair down the back, in strands whose tips stream behind
         length = st.get('hair_len', 30) * s
         ctx.save()
         ctx.translate(hx, hy)
-        tips = []
-        n = 4
-        for i in range(n):
-            t = i / (n - 1)
-            tx = -r * 0.6 - 4 * s - trail * (12 + 10 * t) * s - t * 6 * s
-            ty = length * (0.75 + 0.25 * (1 - t)) - trail * (8 + 6 * t) * s + bob * 2 * (1 - t)
-            tips.append((tx, ty))
-        pts = [(r * 0.2, -r * 0.4), (-r * 0.95, -r * 0.5), (-r * 1.1, r * 0.5)]
-        pts += tips[::-1]
-        pts += [(-r * 0.05, r * 0.9), (r * 0.3, r * 0.1)]
-        smooth_poly(ctx, pts, tension=0.45)
+        ctx.rotate(sk.lean * 0.5)
+        pts = [(r * 0.1, -r * 0.95), (-r * 0.8, -r * 0.7), (-r * 1.12, r * 0.1)]
+        strands = 4
+        for k in range(strands):
+            t = k / (strands - 1.0)
+            tip = (-r * 0.95 - t * 5 * s - trail * (14 + 8 * t) * s,
+                   length * (1.0 - 0.18 * t) - trail * (12 + 8 * t) * s + bob * (1.5 - t))
+            pts.append(tip)
+            if k < strands - 1:
+                pts.append((tip[0] + 4.5 * s + trail * 2, tip[1] - 9 * s))
+        pts += [(-r * 0.2, r * 0.9 + length * 0.25), (r * 0.1, r * 0.5)]
+        # the outermost strand first, so tips read left to right in order
+        smooth_poly(ctx, pts, tension=0.35)
         fill_stroke(ctx, col, line, LINE)
         ctx.restore()
     if style == 'twin':
@@ -427,7 +430,7 @@ def draw_hair_front(ctx, st, p):
         smooth_poly(ctx, pts, tension=0.2)
         fill_stroke(ctx, col, line, 1.3)
         # side lock framing the face
-        smooth_poly(ctx, [(0, -2), (3, 6), (2, 14), (0, 17 + p['bob']), (-2, 12), (-2, 4)], tension=0.4)
+        smooth_poly(ctx, [(-3, -2), (-1, 6), (-2, 14), (-4, 17 + p['bob']), (-6, 12), (-6, 4)], tension=0.4)
         fill_stroke(ctx, col, line, 1.1)
     # shine
     ctx.move_to(-8, -11)
@@ -599,7 +602,6 @@ def draw_figure(ctx, st, p):
         radial_glow(ctx, 64, 64, 56, with_alpha(p['aura'], 0.45))
     if st.get('wings'):
         draw_wings(ctx, st, sk, p)
-    hair_back(ctx, st, sk, p)
     draw_arm(ctx, st, sk, p, near=False)
     draw_coat_back(ctx, st, sk, p)
     if st.get('skirt') and st.get('skirt_long'):
@@ -615,6 +617,8 @@ def draw_figure(ctx, st, p):
     draw_coat_front(ctx, st, sk, p)
     if st.get('cape'):
         draw_cape(ctx, st, sk, p)
+    # long hair lies over the back of the coat
+    hair_back(ctx, st, sk, p)
     draw_head(ctx, st, sk, p)
     if st.get('weapon') == 'staff':
         draw_weapon(ctx, st, sk, p)

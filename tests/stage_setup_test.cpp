@@ -84,9 +84,9 @@ std::vector<Load> StageLoads(int stage) {
   return loads;
 }
 
-// A data root holding every picture of the four stages (links to two fixture
-// pictures of the right sizes) and a one-segment map per stage whose first x
-// is the stage number.
+// A data root holding every picture of the four stages (links to fixture
+// pictures: the halves only 2 x 2 cells large, which keeps decoding quick) and
+// a one-segment map per stage whose first x is the stage number.
 class StageSetUp : public ::testing::Test {
  protected:
   std::string root;
@@ -101,7 +101,7 @@ class StageSetUp : public ::testing::Test {
         fs::path p = fs::path(root) / load.path;
         fs::create_directories(p.parent_path());
         if (!fs::exists(fs::symlink_status(p)))
-          fs::create_symlink(pictures + (load.cell == kHalf ? "half.png" : "sheet.png"), p);
+          fs::create_symlink(pictures + (load.cell == kHalf ? "half_corner.png" : "sheet.png"), p);
       }
       fs::create_directories(root + "/dat/mapdat");
       std::ofstream(root + "/dat/mapdat/stage" + std::to_string(stage) + "map.txt")
@@ -116,6 +116,13 @@ class StageSetUp : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
 
   void Remove(const std::string& path) { fs::remove(fs::path(root) / path); }
+  void LinkFullSizeHalves(int stage) {
+    for (const char* half : {"/haikei1.jpg", "/haikei2.jpg"}) {
+      std::string path = "dat/img/stage" + std::to_string(stage) + half;
+      Remove(path);
+      fs::create_symlink(std::string(FIXTURE_DIR) + "/stage/pictures/half.png", fs::path(root) / path);
+    }
+  }
 
   // The picture loads recorded since the last RecClearCalls, as Loads.
   static std::vector<Load> RecordedLoads() {
@@ -182,10 +189,21 @@ TEST_F(StageSetUp, EachStageLoadsItsFilesInOrderAndReadsItsMap) {
     EXPECT_EQ(terrain_segments[0].x1, stage);
     EXPECT_TRUE(RecCallsOf("ShowMessageBox").empty());
   }
-  // Only the 48 cells of the 16 x 3 grid of each half are pictures.
-  int cells = 0;
-  for (int i = 0; i < 2 * BACKGROUND_HALF_FRAMES; i++) cells += background_frames[i] > 0;
-  EXPECT_EQ(cells, 96);
+}
+
+TEST_F(StageSetUp, EachHalfIsCutIntoSixteenByThreeCells) {
+  LinkFullSizeHalves(1);
+  SetUpStage1();
+  for (int half = 0; half < 2; half++)
+    for (int i = 0; i < BACKGROUND_HALF_FRAMES; i++) {
+      int handle = background_frames[BACKGROUND_HALF_FRAMES * half + i];
+      if (i < 48) {
+        EXPECT_EQ(RecImageFrame(handle), i);
+        EXPECT_EQ(RecImagePath(handle), "dat/img/stage1/haikei" + std::to_string(half + 1) + ".jpg");
+      } else {
+        EXPECT_EQ(handle, -1) << "entry " << i << " lies outside the 16 x 3 grid";
+      }
+    }
 }
 
 TEST_F(StageSetUp, StageAfterStageReleasesWhatItLoadsOver) {

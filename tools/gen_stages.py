@@ -52,8 +52,12 @@ DEEP = 1600       # where ground shapes are closed below the world
 HIGH = -320       # where roof shapes are closed above it
 REACH = (-64, HIGH, WORLD_W + 64, DEEP)   # edges wholly outside are never touched
 WALL_DEGREES = 70.0
-STEEPEST_FLOOR = 46.0   # floors beyond this are too steep to walk comfortably
-SHALLOWEST_WALL = 80.0  # keep clear of the floor/wall boundary
+# A standing body's feet probes sit 8 px above its floor and 20 px either side;
+# beyond about 22 degrees the uphill one sinks under the line and the downhill
+# one loses it, and the body jitters instead of standing.
+STEEPEST_FLOOR = 21.5
+STEEPEST_CEILING = 46.0
+SHALLOWEST_WALL = 80.0  # keep clear of the floor/wall boundary at 70 degrees
 WALKER_BEHAVIOURS = (1, 2, 6, 8)
 JPEG_QUALITY = 85
 
@@ -227,13 +231,14 @@ def _inside_side(shape, a, b):
 
 def build_segments(source, name):
     segments = []
-    for a, b, _, _, where in _surface_pieces(source):
+    for a, b, role, _, where in _surface_pieces(source):
         if not _reachable(a, b):
             continue
         s = steepness(a, b)
-        if STEEPEST_FLOOR < s < SHALLOWEST_WALL:
-            raise ValueError(f"{where}: edge {a}-{b} is {s:.1f} degrees, "
-                             "neither a walkable slope nor a wall")
+        steepest = STEEPEST_FLOOR if role == 'floor' else STEEPEST_CEILING
+        if steepest < s < SHALLOWEST_WALL:
+            raise ValueError(f"{where}: {role} {a}-{b} is {s:.1f} degrees, "
+                             f"over {steepest} and not yet a wall")
         segments.append(canonical(a, b))
     if len(segments) > SEGMENT_MAX:
         raise ValueError(f"{name}: {len(segments)} segments, at most {SEGMENT_MAX}")

@@ -215,19 +215,27 @@ def thornboar(ctx, i):
 # ---- stage 2: sky and ruins ------------------------------------------------------
 
 def gargoyle(ctx, i):
-    cx, cy = 48, 50 + [0, -3, 0, 3][i]
+    cx, cy = 54, 52 + [0, -3, 0, 3][i]
     stone = rgb('#8a8aa0')
     flap = [1.0, 0.3, -0.5, 0.3][i]
-    for dk, off in ((0.75, -6), (1.0, 4)):
-        base = (cx - 6 + off * 0.3, cy - 10)
-        tip = (cx - 40 + off, cy - 10 - 30 * flap)
-        ctx.move_to(*base)
-        ctx.curve_to(cx - 14, cy - 24 * flap - 10, tip[0] + 8, tip[1], tip[0], tip[1])
-        ctx.line_to(tip[0] + 6, cy - 2 - 8 * flap)
-        ctx.line_to(tip[0] + 14, cy - 6 - 12 * flap + 6)
-        ctx.line_to(tip[0] + 22, cy - 2 - 4 * flap)
-        ctx.close_path()
+    # membrane wings beating around the shoulder: up, level, down, level
+    beat = [0.75, 0.1, -0.7, 0.1][i]
+    for dk, off, spread in ((0.7, -5, 0.85), (1.0, 3, 1.0)):
+        ctx.save()
+        ctx.translate(cx - 4 + off * 0.4, cy - 12)
+        ctx.rotate(beat * spread)
+        L = 44 * spread
+        pts = [(0, -3), (-L * 0.5, -10), (-L, -4), (-L * 0.82, 12), (-L * 0.62, 7), (-L * 0.44, 15),
+               (-L * 0.26, 9), (-L * 0.1, 13), (4, 6)]
+        poly(ctx, pts)
         fill_stroke(ctx, shade(rgb('#6a5a8a'), dk), rgb('#241a34'), LINE)
+        for tx, ty in ((-L * 0.82, 12), (-L * 0.44, 15), (-L * 0.1, 13)):
+            ctx.move_to(-L * 0.5, -9)
+            ctx.line_to(tx, ty)
+        set_col(ctx, shade(rgb('#3a2a50'), dk))
+        ctx.set_line_width(1.3)
+        ctx.stroke()
+        ctx.restore()
     # body
     smooth_poly(ctx, [(cx - 16, cy - 4), (cx - 6, cy - 18), (cx + 12, cy - 16), (cx + 18, cy),
                       (cx + 10, cy + 18), (cx - 10, cy + 16)], tension=0.55)

@@ -291,7 +291,7 @@ def cutin():
     ctx.save()
     ctx.rectangle(0, 0, w, h)
     ctx.clip()
-    ctx.translate(430, 80)
+    ctx.translate(500, 80)
     ctx.scale(1.55, 1.55)
     ctx.translate(-128, -150)
     ctx.set_source_surface(art_portraits.portrait('01frima', 'determined'), 0, 0)

@@ -180,6 +180,17 @@ CellCoverage Coverage(SDL_Surface* s, int x0, int w, int h) {
   return c;
 }
 
+// The picture as 32-bit RGBA, or null (with a test failure) when it cannot be read.
+SDL_Surface* LoadRgba(const char* path) {
+  SDL_Surface* loaded = IMG_Load((DataRoot() + path).c_str());
+  EXPECT_NE(loaded, nullptr) << IMG_GetError();
+  if (!loaded) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
+  SDL_FreeSurface(loaded);
+  EXPECT_NE(s, nullptr);
+  return s;
+}
+
 class PictureTree : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -190,11 +201,8 @@ class PictureTree : public ::testing::Test {
 TEST_F(PictureTree, EveryPictureHasItsSizeAndEveryFrameShowsSomething) {
   for (const Picture& p : kPictures) {
     SCOPED_TRACE(p.path);
-    SDL_Surface* loaded = IMG_Load((DataRoot() + p.path).c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(s, nullptr);
+    SDL_Surface* s = LoadRgba(p.path);
+    if (!s) continue;
     EXPECT_EQ(s->w, p.frames * p.cell_w);
     EXPECT_EQ(s->h, p.cell_h);
     if (s->w == p.frames * p.cell_w && s->h == p.cell_h) {
@@ -224,11 +232,8 @@ TEST_F(PictureTree, AnimationFramesDiffer) {
   for (const Picture& p : kPictures) {
     if (p.frames < 2) continue;
     SCOPED_TRACE(p.path);
-    SDL_Surface* loaded = IMG_Load((DataRoot() + p.path).c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(s, nullptr);
+    SDL_Surface* s = LoadRgba(p.path);
+    if (!s) continue;
     ASSERT_EQ(s->w, p.frames * p.cell_w);
     SDL_LockSurface(s);
     for (int f = 1; f < p.frames; ++f) {

@@ -199,9 +199,6 @@ def draw_coat_back(ctx, st, sk, p):
     s = sk.s
     col = shade(st['coat'], 0.85)
     trail = p['hair']
-    ctx.save()
-    ctx.translate(*sk.hip)
-    ctx.rotate(sk.lean)
     L = st['torso'] * s
     clen = st['coat_len'] * s
     w = st['chest'] * s
@@ -209,8 +206,7 @@ def draw_coat_back(ctx, st, sk, p):
     pts = [(-w * 0.85, -L * 0.9), (-w * 0.2, -L * 0.9), (2 * s, -2 * s), (-2 * s - trail * 6, clen * 0.7),
            (-8 * s - trail * 18, clen + flap - trail * 6), (-14 * s - trail * 20, clen - 6 * s + flap - trail * 8),
            (-w * 1.05 - trail * 4, -2 * s)]
-    ctx.restore()
-    # the tail is not rotated with the torso beyond the waist: rebuild in cell space
+    # the tail hangs from the waist: it turns with the body only part of the way
     ctx.save()
     ctx.translate(*sk.hip)
     ctx.rotate(sk.lean * 0.4)

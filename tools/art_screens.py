@@ -33,6 +33,17 @@ def stars(ctx, w, h, n, seed, max_y=None, alpha=0.9):
         sparkle(ctx, r.uniform(0, w), r.uniform(0, max_y or h), r.uniform(3, 6), (1, 1, 1, 0.9))
 
 
+def clouds(ctx, count, seed, y0, y1, puff, col):
+    """Rows of overlapping puffs."""
+    r = Rand(seed)
+    for _ in range(count):
+        cx, cy = r.uniform(0, SW), r.uniform(y0, y1)
+        for j in range(5):
+            ellipse(ctx, cx + j * puff * 0.65 - puff * 1.3, cy + (j % 2) * puff * 0.15, puff, puff * 0.4)
+        set_col(ctx, col)
+        ctx.fill()
+
+
 def hills(ctx, w, base, amp, col, seed, step=40):
     r = Rand(seed)
     pts = [(0, SH + 10), (-10, base)]
@@ -203,13 +214,7 @@ def ending_back(n):
         # the tower's top at dawn, the storm breaking up
         sky(ctx, SW, SH, [(0, rgb('#243a80')), (0.5, rgb('#c07ab0')), (0.8, rgb('#ffb080')), (1, rgb('#ffe0a0'))])
         radial_glow(ctx, 470, 330, 220, rgb('#fff0b0', 0.6))
-        r = Rand(31)
-        for k in range(7):
-            cx, cy = r.uniform(0, SW), r.uniform(40, 220)
-            for j in range(5):
-                ellipse(ctx, cx + j * 26 - 52, cy + (j % 2) * 6, 40, 16)
-            set_col(ctx, rgb('#fff0f4', 0.35))
-            ctx.fill()
+        clouds(ctx, 7, 31, 40, 220, 40, rgb('#fff0f4', 0.35))
         hills(ctx, SW, 380, 40, rgb('#6a5aa0'), 2)
         # parapet of the tower in front
         ctx.rectangle(0, 400, SW, 80)
@@ -225,13 +230,8 @@ def ending_back(n):
     else:
         # the forest meadow where the journey began, in soft afternoon light
         sky(ctx, SW, SH, [(0, rgb('#6ab8f0')), (0.6, rgb('#c8ecff')), (1, rgb('#f8fff0'))])
-        r = Rand(41)
-        for k in range(6):
-            cx, cy = r.uniform(0, SW), r.uniform(30, 160)
-            for j in range(5):
-                ellipse(ctx, cx + j * 24 - 48, cy + (j % 2) * 5, 36, 15)
-            set_col(ctx, (1, 1, 1, 0.8))
-            ctx.fill()
+        clouds(ctx, 6, 41, 30, 160, 36, (1, 1, 1, 0.8))
+        r = Rand(43)
         hills(ctx, SW, 330, 60, rgb('#6aa0c8'), 6)
         hills(ctx, SW, 380, 50, rgb('#4aa060'), 12)
         hills(ctx, SW, 430, 30, rgb('#3a8a48'), 14)

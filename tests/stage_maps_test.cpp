@@ -15,12 +15,14 @@
 
 #include "app/input.h"
 #include "app/main_loop.h"
+#include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"
 #include "player/damage.h"
 #include "player/player.h"
 #include "support/test_support.h"
+#include "stage/stage_setup.h"
 #include "stage/terrain.h"
 
 namespace {
@@ -193,6 +195,52 @@ TEST_F(StageMaps, Stage4PitsHaveNothingToStandOnBelowTheDeathLine) {
     }
   }
   EXPECT_GT(platforms, 0) << "the pits are crossed on platforms";
+}
+
+// ---- enemy placements ---------------------------------------------------------------
+
+// The last animation frame each behaviour shows; its picture row must hold it.
+const int kBehaviourLastFrame[12] = {3, 2, 4, 3, 0, 3, 3, 3, 3, 3, 3, 3};
+const int kWalkers[] = {1, 2, 6, 8};  // behaviours that stand on the terrain
+
+TEST_F(StageMaps, PlacementsAreRealEnemiesWithWalkersOnTheFloor) {
+  void (*const set_up[4])() = {SetUpStage1, SetUpStage2, SetUpStage3, SetUpStage4};
+  for (const StageFacts& facts : kStages) {
+    SCOPED_TRACE("stage " + std::to_string(facts.stage));
+    stage_index = facts.stage - 1;
+    set_up[stage_index]();  // the stage's terrain and its three enemy sheets
+    memset(enemy_placements, 0, sizeof enemy_placements);
+    ReadEnemyPlacements();
+    int count = 0;
+    for (const EnemyPlacement& row : enemy_placements) {
+      if (row.radius == 0) break;  // the rows the file filled come first
+      count++;
+      SCOPED_TRACE("enemy at x " + std::to_string((int)row.x));
+      ASSERT_TRUE(row.behaviour >= 0 && row.behaviour <= 11);
+      ASSERT_TRUE(row.image_kind >= 0 && row.image_kind <= 2);
+      EXPECT_TRUE(row.radius >= 20 && row.radius <= 45);
+      EXPECT_TRUE(row.hp >= 2 && row.hp <= 30);
+      EXPECT_EQ(row.shot_pattern, 0);
+      EXPECT_TRUE(row.x > 16 && row.x < 19700) << "in the stage, short of the boss arena";
+      for (int f = 0; f <= kBehaviourLastFrame[row.behaviour]; f++)
+        EXPECT_GT(enemy_images[row.image_kind][f], 0) << "behaviour " << row.behaviour
+                                                       << " shows frame " << f;
+      const bool walker = std::count(std::begin(kWalkers), std::end(kWalkers), row.behaviour) > 0;
+      EXPECT_EQ(row.ignores_terrain, walker ? 0 : 1);
+      if (!walker) continue;
+      // The base line is a floor line right under the spawn point.
+      bool on_floor = false;
+      for (int i = 0; i < terrain_segment_count; i++) {
+        const TerrainSegment* s = &terrain_segments[i];
+        if (!SegmentIsWall(s) && s->x1 < row.x && row.x < s->x2 &&
+            std::fabs(LineYAt(s, row.x) - row.y) < 1 && PointOnPositiveSide(s, row.x, row.y - 1))
+          on_floor = true;
+      }
+      EXPECT_TRUE(on_floor) << "walker base line " << row.y;
+    }
+    EXPECT_GE(count, 30);
+    EXPECT_LE(count, 60);
+  }
 }
 
 // ---- playing the stages -----------------------------------------------------------------

@@ -59,6 +59,11 @@ STEEPEST_FLOOR = 21.5
 STEEPEST_CEILING = 46.0
 SHALLOWEST_WALL = 80.0  # keep clear of the floor/wall boundary at 70 degrees
 WALKER_BEHAVIOURS = (1, 2, 6, 8)
+# The last animation frame each behaviour shows, and the frames in each stage's
+# three enemy sheets (picture rows 0, 1, 2): a row must hold every frame its
+# behaviour asks for.
+BEHAVIOUR_LAST_FRAME = (3, 2, 4, 3, 0, 3, 3, 3, 3, 3, 3, 3)
+SHEET_FRAMES = {1: (3, 4, 5), 2: (4, 1, 4), 3: (4, 4, 4), 4: (4, 4, 4)}
 JPEG_QUALITY = 85
 
 
@@ -272,11 +277,14 @@ PLACEMENT_HEADER = (
     "through the terrain; unused; shot pattern\n")
 
 
-def placement_rows(source, segments, name):
+def placement_rows(source, segments, stage):
     rows = []
     for b, k, x, y, r, hp, where in source.enemies:
         if not (0 <= b <= 11 and 0 <= k <= 2):
             raise ValueError(f"{where}: behaviour 0..11 and picture row 0..2")
+        if BEHAVIOUR_LAST_FRAME[b] >= SHEET_FRAMES[stage][k]:
+            raise ValueError(f"{where}: behaviour {b} shows frame {BEHAVIOUR_LAST_FRAME[b]}, "
+                             f"row {k} has {SHEET_FRAMES[stage][k]} frames")
         if b in WALKER_BEHAVIOURS:
             base = floor_at_or_below(segments, x, y)
             if base is None:
@@ -285,7 +293,7 @@ def placement_rows(source, segments, name):
         else:
             rows.append((b, k, x, y, r, hp, 1))
     if len(rows) > 256:
-        raise ValueError(f"{name}: more than 256 enemies")
+        raise ValueError(f"stage {stage}: more than 256 enemies")
     return rows
 
 
@@ -675,7 +683,7 @@ def build_stage(stage, source_dir, out_dir, look):
     os.makedirs(os.path.join(out_dir, 'mapdat'), exist_ok=True)
     write_map(segments, os.path.join(out_dir, 'mapdat', f"{name}map.txt"))
     os.makedirs(os.path.join(out_dir, 'csv'), exist_ok=True)
-    rows = placement_rows(source, segments, name)
+    rows = placement_rows(source, segments, stage)
     write_placements(rows, os.path.join(out_dir, 'csv', f"stage{stage - 1}.csv"))
     picture = draw_stage_picture(stage, source, look)
     img_dir = os.path.join(out_dir, 'img', name)

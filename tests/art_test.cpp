@@ -100,7 +100,7 @@ const Picture kPictures[] = {
   {"dat/img/stage1/hondra_jump.png",             1,    128,    128, kSeeThrough},
   {"dat/img/stage1/hondra_jumpshot.png",         1,    128,    128, kSeeThrough},
   {"dat/img/stage1/hondra_shot.png",             1,    128,    128, kSeeThrough},
-  {"dat/img/stage1/hondra_bullet.png",           1,     48,     48, kSeeThrough},
+  {"dat/img/stage1/hondra_bullet.png",           1,     60,     60, kSeeThrough},
   {"dat/img/stage1/hondra_damage.png",           1,    128,    128, kSeeThrough},
   // stage 2
   {"dat/img/stage2/enemy01.png",                 4,     96,     96, kSeeThrough},
@@ -108,7 +108,7 @@ const Picture kPictures[] = {
   {"dat/img/stage2/enemy03.png",                 4,     64,     64, kSeeThrough},
   {"dat/img/stage2/gelmina_stop.png",            2,    128,    128, kSeeThrough},
   {"dat/img/stage2/gelmina_shot.png",            1,    128,    128, kSeeThrough},
-  {"dat/img/stage2/gelmina_bullet.png",          1,     40,     40, kSeeThrough},
+  {"dat/img/stage2/gelmina_bullet.png",          1,     52,     52, kSeeThrough},
   {"dat/img/stage2/gelmina_damage.png",          1,    128,    128, kSeeThrough},
   // stage 3
   {"dat/img/stage3/enemy01.png",                 4,     96,     96, kSeeThrough},
@@ -122,7 +122,7 @@ const Picture kPictures[] = {
   {"dat/img/stage3/dolcet_jump1.png",            1,    128,    128, kSeeThrough},
   {"dat/img/stage3/dolcet_jumpshot.png",         1,    128,    128, kSeeThrough},
   {"dat/img/stage3/dolcet_shot.png",             1,    128,    128, kSeeThrough},
-  {"dat/img/stage3/dolcet_bullet.png",           1,     48,     16, kSeeThrough},
+  {"dat/img/stage3/dolcet_bullet.png",           1,     60,     20, kSeeThrough},
   {"dat/img/stage3/dolcet_damage.png",           1,    128,    128, kSeeThrough},
   // stage 4
   {"dat/img/stage4/enemy01.png",                 4,     64,     64, kSeeThrough},
@@ -135,7 +135,7 @@ const Picture kPictures[] = {
   {"dat/img/stage4/vaunra_jump1.png",            1,    128,    128, kSeeThrough},
   {"dat/img/stage4/vaunra_jumpshot.png",         1,    128,    128, kSeeThrough},
   {"dat/img/stage4/vaunra_shot.png",             1,    128,    128, kSeeThrough},
-  {"dat/img/stage4/vaunra_bullet.png",           1,     48,     48, kSeeThrough},
+  {"dat/img/stage4/vaunra_bullet.png",           1,     64,     64, kSeeThrough},
   {"dat/img/stage4/vaunra_damage.png",           1,    128,    128, kSeeThrough},
   {"dat/img/stage4/sceline_run.png",             6,    128,    128, kSeeThrough},
   {"dat/img/stage4/sceline_dash.png",            4,    128,    128, kSeeThrough},
@@ -143,7 +143,7 @@ const Picture kPictures[] = {
   {"dat/img/stage4/sceline_jump1.png",           1,    128,    128, kSeeThrough},
   {"dat/img/stage4/sceline_jumpshot.png",        1,    128,    128, kSeeThrough},
   {"dat/img/stage4/sceline_shot.png",            1,    128,    128, kSeeThrough},
-  {"dat/img/stage4/sceline_bullet.png",          1,     44,     24, kSeeThrough},
+  {"dat/img/stage4/sceline_bullet.png",          1,     60,     32, kSeeThrough},
   {"dat/img/stage4/sceline_damage.png",          1,    128,    128, kSeeThrough},
 };
 // clang-format on

@@ -88,10 +88,17 @@ def orb_bullet(size, core, glow, tail=True):
     return surf
 
 
-def hondra_bullet():
+def scaled_surface(w0, h0, w, h):
+    """A w x h surface whose drawing space is the w0 x h0 design box."""
+    surf, ctx = new_surface(w, h)
+    ctx.scale(w / float(w0), h / float(h0))
+    return surf, ctx
+
+
+def hondra_bullet(w=60):
     """A blazing boulder."""
     s = 48
-    surf, ctx = new_surface(s, s)
+    surf, ctx = scaled_surface(s, s, w, w)
     c = s / 2
     for k in range(4):
         ellipse(ctx, c - 6 - k * 4, c, 14 - k * 2, 10 - k * 2)
@@ -115,10 +122,10 @@ def hondra_bullet():
     return surf
 
 
-def gelmina_bullet():
+def gelmina_bullet(w=52):
     """A seeking leaf-star."""
     s = 40
-    surf, ctx = new_surface(s, s)
+    surf, ctx = scaled_surface(s, s, w, w)
     c = s / 2
     radial_glow(ctx, c, c, 19, rgb('#b8ff70', 0.85))
     star(ctx, c, c, 13, 5, 5, math.pi / 2)
@@ -129,10 +136,10 @@ def gelmina_bullet():
     return surf
 
 
-def dolcet_bullet():
+def dolcet_bullet(size=(60, 20)):
     """A thrown silver knife."""
     w, h = 48, 16
-    surf, ctx = new_surface(w, h)
+    surf, ctx = scaled_surface(w, h, *size)
     c = h / 2
     g = linear(0, 0, 18, 0, [(0, rgb('#e070ff', 0.0)), (1, rgb('#e070ff', 0.5))])
     ctx.set_source(g)
@@ -152,10 +159,10 @@ def dolcet_bullet():
     return surf
 
 
-def vaunra_bullet():
+def vaunra_bullet(w=64):
     """A crimson crescent slash, flying along +x."""
     s = 48
-    surf, ctx = new_surface(s, s)
+    surf, ctx = scaled_surface(s, s, w, w)
     c = s / 2
     radial_glow(ctx, c + 4, c, 22, rgb('#ff4030', 0.6))
     ctx.new_path()
@@ -171,10 +178,10 @@ def vaunra_bullet():
     return surf
 
 
-def sceline_bullet():
+def sceline_bullet(size=(60, 32)):
     """An ice shard."""
     w, h = 44, 24
-    surf, ctx = new_surface(w, h)
+    surf, ctx = scaled_surface(w, h, *size)
     c = h / 2
     radial_glow(ctx, 28, c, 14, rgb('#80d8ff', 0.7))
     g = linear(0, 0, 18, 0, [(0, rgb('#c0ecff', 0.0)), (1, rgb('#c0ecff', 0.6))])

@@ -157,7 +157,7 @@ def draw_body(ctx, c):
         smooth_poly(ctx, [(HX - 50, top + 4), (HX + 52, top + 4), (HX + 70, H + 10), (HX - 70, H + 10)], tension=0.2)
         fill_stroke(ctx, o, outline_of(o), 2.4)
         for side in (-1, 1):
-            cx = HX + side * (sw - 4)
+            cx = HX + side * (sw - 14)
             smooth_poly(ctx, [(cx - 30, top + 36), (cx - 24, top + 4), (cx, top - 6), (cx + 24, top + 4),
                               (cx + 30, top + 36), (cx, top + 48)], tension=0.45)
             fill_stroke(ctx, trim, outline_of(trim), 2.4)
@@ -281,17 +281,22 @@ def draw_body(ctx, c):
     ctx.stroke()
 
 
-def draw_face_shape(ctx, c):
-    skin = c['skin']
+def face_path(ctx, c):
     j = c['jaw']
-    # ear on the far (left) side of the skull
-    ellipse(ctx, HX - 50, HY + 14, 9, 14, -0.2)
-    fill_stroke(ctx, shade(skin, 0.93), outline_of(skin), 2.0)
     smooth_poly(ctx, [(HX - 54, HY - 10), (HX - 52, HY - 44), (HX - 20, HY - 62), (HX + 24, HY - 60),
                       (HX + 54, HY - 34), (HX + 62, HY + 2), (HX + 56, HY + 34 * j), (HX + 34, HY + 58 * j),
                       (HX + 18, HY + 66 * j), (HX - 8, HY + 56 * j), (HX - 36, HY + 38), (HX - 50, HY + 16)],
                 tension=0.5)
+
+
+def draw_face_shape(ctx, c):
+    skin = c['skin']
+    # ear on the far (left) side of the skull
+    ellipse(ctx, HX - 50, HY + 14, 9, 14, -0.2)
+    fill_stroke(ctx, shade(skin, 0.93), outline_of(skin), 2.0)
+    face_path(ctx, c)
     fill_stroke(ctx, skin, outline_of(skin), 2.4)
+    draw_hair_shadow(ctx, c)
 
 
 def eye_shape(ctx, c, ex, ey, w, h, mode, look=(0.0, 0.0)):
@@ -373,10 +378,10 @@ def draw_features(ctx, c, e):
     bc = shade(c['hair'], 0.55)
     for (ex, ey, w, h), far in zip(eyes, (False, True)):
         by = ey - h - 8 - (4 if mode == 'wide' else 0)
-        inner = (ex + w * (0.9 if not far else -0.6), by + b * 8)
+        inner = (ex + w * (0.9 if not far else -0.6), by + b * 8 - 2)
         outer = (ex - w * (1.0 if not far else -1.1), by - b * 3 + (2 if b < 0 else 0))
         if far:
-            inner, outer = (ex - w * 0.8, by + b * 8), (ex + w * 1.1, by - b * 3)
+            inner, outer = (ex - w * 0.8, by + b * 8 - 2), (ex + w * 1.1, by - b * 3)
             if e.get('brow_up'):
                 inner, outer = (ex - w * 0.8, by - 4), (ex + w * 1.1, by - 10)
         ctx.move_to(*outer)
@@ -532,10 +537,9 @@ def draw_features(ctx, c, e):
         sparkle(ctx, HX + 90, HY - 12, 5, rgb('#ffffff'))
 
 
-def draw_front_hair(ctx, c, e):
+def hair_front_path(ctx, c):
+    """The outline of the hair cap and fringe."""
     style = c['style']
-    col = c['hair']
-    line = outline_of(col)
     if style == 'spiky':
         pts = [(HX - 58, HY + 20), (HX - 74, HY - 10), (HX - 60, HY - 30), (HX - 80, HY - 56), (HX - 48, HY - 62),
                (HX - 52, HY - 96), (HX - 20, HY - 76), (HX - 4, HY - 108), (HX + 14, HY - 76), (HX + 46, HY - 96),
@@ -543,21 +547,56 @@ def draw_front_hair(ctx, c, e):
                (HX + 62, HY + 8), (HX + 40, HY - 16), (HX + 34, HY - 2), (HX + 20, HY - 24), (HX + 8, HY - 8),
                (HX - 4, HY - 28), (HX - 16, HY - 6), (HX - 30, HY - 22), (HX - 40, HY + 6), (HX - 48, HY - 10)]
         poly(ctx, pts)
-        fill_stroke(ctx, col, line, 2.4)
+        return
+    cap = [(HX - 62, HY + 30), (HX - 68, HY - 20), (HX - 48, HY - 60), (HX - 8, HY - 78), (HX + 36, HY - 70),
+           (HX + 64, HY - 40), (HX + 70, HY + 0)]
+    # fringe tips, right to left
+    if style == 'bob':
+        fringe = [(HX + 66, HY + 30), (HX + 56, HY - 8), (HX + 44, HY + 0), (HX + 34, HY - 16), (HX + 20, HY - 2),
+                  (HX + 8, HY - 18), (HX - 6, HY - 4), (HX - 18, HY - 20), (HX - 34, HY - 4), (HX - 46, HY + 20),
+                  (HX - 50, HY + 60), (HX - 62, HY + 72)]
     else:
-        cap = [(HX - 62, HY + 30), (HX - 68, HY - 20), (HX - 48, HY - 60), (HX - 8, HY - 78), (HX + 36, HY - 70),
-               (HX + 64, HY - 40), (HX + 70, HY + 0)]
-        # fringe tips, right to left
-        if style == 'bob':
-            fringe = [(HX + 66, HY + 30), (HX + 56, HY - 8), (HX + 44, HY + 0), (HX + 34, HY - 16), (HX + 20, HY - 2),
-                      (HX + 8, HY - 18), (HX - 6, HY - 4), (HX - 18, HY - 20), (HX - 34, HY - 4), (HX - 46, HY + 20),
-                      (HX - 50, HY + 60), (HX - 62, HY + 72)]
-        else:
-            fringe = [(HX + 64, HY + 16), (HX + 58, HY - 14), (HX + 48, HY + 2), (HX + 40, HY - 22), (HX + 26, HY - 2),
-                      (HX + 16, HY - 26), (HX + 2, HY - 4), (HX - 10, HY - 28), (HX - 22, HY - 6),
-                      (HX - 34, HY - 22), (HX - 44, HY + 20), (HX - 52, HY + 70), (HX - 64, HY + 60)]
-        smooth_poly(ctx, cap + fringe, tension=0.25)
-        fill_stroke(ctx, col, line, 2.4)
+        fringe = [(HX + 64, HY + 16), (HX + 58, HY - 14), (HX + 48, HY + 2), (HX + 40, HY - 22), (HX + 26, HY - 2),
+                  (HX + 16, HY - 26), (HX + 2, HY - 4), (HX - 10, HY - 28), (HX - 22, HY - 6),
+                  (HX - 34, HY - 22), (HX - 44, HY + 20), (HX - 52, HY + 70), (HX - 64, HY + 60)]
+    smooth_poly(ctx, cap + fringe, tension=0.25)
+
+
+def draw_hair_shadow(ctx, c):
+    """The shade the fringe casts on the forehead (drawn under the eyes)."""
+    ctx.save()
+    face_path(ctx, c)
+    ctx.clip()
+    ctx.translate(3, 9)
+    hair_front_path(ctx, c)
+    set_col(ctx, with_alpha(shade(c['skin'], 0.78), 0.9))
+    ctx.fill()
+    ctx.restore()
+
+
+def draw_front_hair(ctx, c, e):
+    style = c['style']
+    col = c['hair']
+    line = outline_of(col)
+    hair_front_path(ctx, c)
+    set_col(ctx, col)
+    ctx.fill_preserve()
+    # strands: darker sweeps from the crown towards the fringe
+    ctx.save()
+    ctx.clip()
+    for k in range(7):
+        x = HX - 54 + k * 18
+        ctx.move_to(HX - 6 + (k - 3) * 6, HY - 76)
+        ctx.curve_to(x - 4, HY - 50, x + 2, HY - 30, x - 2 + (k % 2) * 4, HY - 4)
+    set_col(ctx, with_alpha(shade(col, 0.72), 0.7))
+    ctx.set_line_width(2.2)
+    ctx.stroke()
+    ctx.restore()
+    hair_front_path(ctx, c)
+    set_col(ctx, line)
+    ctx.set_line_width(2.4)
+    ctx.stroke()
+    if style != 'spiky':
         # side locks framing the face
         if style != 'bob':
             smooth_poly(ctx, [(HX + 56, HY - 14), (HX + 68, HY + 30), (HX + 62, HY + 86), (HX + 54, HY + 100),

@@ -21,6 +21,7 @@ is MUSIC_LEVEL_DB: the mix is balanced by the files, not by the volumes.
 Run directly to write into a directory and print level figures:
     python3 tools/gen_audio.py OUT_DIR
 """
+import hashlib
 import math
 import os
 import random
@@ -139,10 +140,13 @@ def wavetable(shape, f, cutoff):
 
 
 def read_table(table, ph):
-    pos = (ph / (2 * np.pi)) % 1.0 * TABLE
-    i = pos.astype(np.int64)
-    frac = pos - i
-    return table[i] * (1.0 - frac) + table[i + 1] * frac
+    """The table read at a running phase (radians), linearly interpolated."""
+    pos = ph * (TABLE / (2 * np.pi))
+    pos %= TABLE
+    i = pos.astype(np.int32)
+    pos -= i
+    slope = np.diff(table)
+    return table[i] + slope[i] * pos
 
 
 def additive(freq, n, shape, cutoff=None, vibrato=0.0, vib_rate=5.5, vib_delay=0.25,
@@ -346,16 +350,15 @@ class Song:
         self.place(bus, beat, INSTRUMENTS[kind](midi_hz(midi), hold, vel, style), pan)
 
     def looped(self, name):
-        """The bus folded onto the loop: what rings past the end sounds at the start."""
+        """The bus folded onto the loop: what rings past the end sounds at the
+        start. Returns a view of the bus itself."""
         buf = self.buses[name]
-        out = buf[:, : self.n].copy()
-        tail = buf[:, self.n:]
-        pos = 0
-        while pos < tail.shape[1]:
-            m = min(self.n, tail.shape[1] - pos)
-            out[:, :m] += tail[:, pos: pos + m]
+        pos = self.n
+        while pos < buf.shape[1]:
+            m = min(self.n, buf.shape[1] - pos)
+            buf[:, :m] += buf[:, pos: pos + m]
             pos += m
-        return out
+        return buf[:, : self.n]
 
 
 def circular_reverb(x, rng, seconds, damping_hz=5000.0):
@@ -500,16 +503,18 @@ def arp_bar(song, key, bar, chord, order, style, step_beats=0.5, octave=1, vel=0
 
 def mixdown(song, rng, sends, reverb_s=1.8, echo_bus=None, echo_beats=0.75):
     """Buses to the final stereo loop: folded tails, echo and reverb."""
-    dry = {name: song.looped(name) for name in song.buses}
     out = np.zeros((2, song.n))
     wet_in = np.zeros((2, song.n))
-    for name, x in dry.items():
+    for name in song.buses:
+        x = song.looped(name)
         if echo_bus and name == echo_bus:
             x = x + echo(x, song.spb, echo_beats) * 0.6
         out += x
-        wet_in += x * sends.get(name, 0.0)
+        if sends.get(name):
+            wet_in += sends[name] * x
     out += circular_reverb(wet_in, rng, reverb_s)
-    return out - np.mean(out, axis=1, keepdims=True)
+    out -= np.mean(out, axis=1, keepdims=True)
+    return out
 
 
 def master(x):
@@ -974,10 +979,33 @@ def generate_music(bgm_dir, report):
                 raise RuntimeError("oggenc failed")
 
 
+def outputs(out_dir):
+    return ([os.path.join(out_dir, "se", name) for name, *_ in EFFECTS] +
+            [os.path.join(out_dir, "bgm", name + ".ogg") for name, *_ in PIECES])
+
+
+def generator_digest():
+    """What the sounds depend on: this file and the encoder."""
+    h = hashlib.sha256(open(__file__, "rb").read())
+    h.update(subprocess.run(["oggenc", "--version"], capture_output=True, check=True).stdout)
+    return h.hexdigest()
+
+
 def generate(source_dir, out_dir, report=None):
+    """Writes the sounds, unless the ones already there came from this very
+    generator (the data tree is rebuilt whenever any of its tools changes)."""
     report = report if report is not None else []
+    stamp = os.path.join(out_dir, "bgm", ".gen_audio")
+    digest = generator_digest()
+    if all(os.path.exists(p) for p in outputs(out_dir)) and os.path.exists(stamp):
+        with open(stamp) as f:
+            if f.read().strip() == digest:
+                report.append("sounds unchanged")
+                return report
     generate_effects(os.path.join(out_dir, "se"), report)
     generate_music(os.path.join(out_dir, "bgm"), report)
+    with open(stamp, "w") as f:
+        f.write(digest + "\n")
     return report
 
 

@@ -13,7 +13,7 @@ GROUND = 112.0   # sole line in the cell: the sprite centre stands 48 above it
 
 def base_style(**kw):
     st = dict(
-        scale=1.0, torso=25.0, head_r=14.0, thigh=18.0, shin=18.0, uarm=13.5, farm=12.5,
+        scale=1.08, torso=25.0, head_r=14.0, thigh=18.0, shin=18.0, uarm=13.5, farm=12.5,
         foot=1.0, chest=9.0, waist=7.0, limb=1.0, arm_w=1.0, boot_h=0.45,
         skin=rgb('#ffe1cf'), eye=rgb('#3a90e0'), hair=rgb('#c8d0e0'), hair_style='long',
         top=rgb('#f4f4fa'), sleeve=rgb('#f4f4fa'), legs=rgb('#2a2a3a'), boots=rgb('#4a3a4a'),
@@ -51,7 +51,7 @@ GELMINA = base_style(
     legs=rgb('#203a28'), boots=rgb('#173020'), collar=rgb('#d8f0a0'), gem=rgb('#ffe060'),
     head_acc='hat', acc_col=rgb('#1c6a3c'), acc_col2=rgb('#e8d040'),
     weapon='staff', weapon_col=rgb('#8a5a30'), weapon_glow=rgb('#b8ff70'),
-    cape=rgb('#145a34'), hover=True,
+    cape=rgb('#145a34'), hover=True, scale=0.98,
 )
 
 DOLCET = base_style(
@@ -94,10 +94,13 @@ def grounded(st, p, lift=0.0):
     return p
 
 
-def aim_arm(p, shoot, flash=True):
+def aim_arm(p, shoot, flash=True, st=None):
+    if shoot and st is not None and st.get('weapon') in ('sword', 'lance'):
+        p['x'] -= 7       # room for the long blade in front
     if shoot:
-        p['nu'] = math.pi / 2 - 0.12
-        p['nf'] = math.pi / 2
+        # elbow a little bent, so the weapon and its flash stay inside the cell
+        p['nu'] = 1.2
+        p['nf'] = 1.52
         p['flash'] = flash
     return p
 
@@ -117,7 +120,7 @@ def run_pose(st, i, n=6, shoot=False, heavy=False):
         # the heroine keeps her pistol up and ready while running
         p['nu'] = 0.55 - 0.25 * math.sin(ph)
         p['nf'] = 1.45
-    aim_arm(p, shoot, flash=(i % 2 == 0))
+    aim_arm(p, shoot, flash=(i % 2 == 0), st=st)
     return grounded(st, p, lift=1.5 * abs(math.sin(ph)))
 
 
@@ -130,7 +133,7 @@ def dash_pose(st, i, n=4, shoot=False):
     p = pose(lean=0.5, nt=nt + 0.15, ns=nt + 0.15 - nb, ft=ft + 0.15, fs=ft + 0.15 - fb,
              nu=-1.3, nf=-0.9, fu=-1.5, ff=-1.0, head=-0.35,
              hair=1.0, bob=math.sin(2 * ph) * 1.5, mouth='grit' if shoot else 'n', brow=0.8)
-    aim_arm(p, shoot, flash=(i % 2 == 0))
+    aim_arm(p, shoot, flash=(i % 2 == 0), st=st)
     if shoot:
         p['nu'] = math.pi / 2 - 0.45
         p['nf'] = math.pi / 2 - 0.5
@@ -157,7 +160,9 @@ def stop_pose(st, i):
 def jump_pose(st, shoot=False):
     p = pose(lean=0.12, nt=1.1, ns=0.1, ft=-0.15, fs=-0.9, nu=2.3, nf=2.6, fu=-0.9, ff=-0.4,
              hair=0.25, bob=-2.0, head=0.05, mouth='o' if not shoot else 'grit', float=True)
-    aim_arm(p, shoot)
+    if st.get('weapon') in ('sword', 'lance'):
+        p['nu'], p['nf'] = 1.9, 2.2
+    aim_arm(p, shoot, st=st)
     p['y'] = 70.0
     return p
 
@@ -165,7 +170,7 @@ def jump_pose(st, shoot=False):
 def shot_pose(st):
     p = pose(lean=0.02, nt=0.35, ns=0.15, ft=-0.3, fs=-0.2, fu=-0.3, ff=0.3,
              hair=0.2, mouth='grit', brow=0.7, head=0.0)
-    aim_arm(p, True)
+    aim_arm(p, True, st=st)
     return grounded(st, p)
 
 
@@ -181,9 +186,9 @@ def float_pose(st, i, cast=False, hurt=False):
     p = pose(lean=0.05, nt=0.25, ns=-0.15, ft=0.05, fs=-0.35, nu=0.5, nf=1.5, fu=-0.2, ff=0.3,
              nfoot=0.5, ffoot=0.5, hair=0.15 + 0.1 * i, bob=math.cos(ph) * 1.5, float=True, mouth='smile',
              eyes=1.0)
-    p['y'] = 69.0 - 3.0 * i
+    p['y'] = 74.0 - 2.0 * i
     if cast:
-        p.update(nu=2.2, nf=2.5, fu=0.9, ff=1.3, mouth='shout', brow=0.8, flash=True)
+        p.update(nu=1.95, nf=2.3, fu=0.9, ff=1.3, mouth='shout', brow=0.8, flash=True)
     if hurt:
         p.update(lean=-0.3, head=-0.3, nu=-0.8, nf=-0.2, fu=-1.1, ff=-0.6, hurt=True, mouth='o', hair=-0.3)
     return p
@@ -196,8 +201,8 @@ def speed_lines(ctx, p, seed):
     r = Rand(seed)
     for k in range(5):
         y = 40 + k * 14 + r.uniform(-4, 4)
-        x0 = p['x'] - 30 - r.uniform(0, 12)
-        ln = r.uniform(16, 30)
+        x0 = p['x'] - 28 - r.uniform(0, 8)
+        ln = r.uniform(12, 22)
         ctx.move_to(x0, y)
         ctx.line_to(x0 - ln, y)
         set_col(ctx, (1, 1, 1, 0.55))
@@ -210,7 +215,11 @@ def hover_disc(ctx, st, p):
     sk = Skeleton(st, p)
     y = max(sk.n_ankle[1], sk.f_ankle[1]) + 6
     x = p['x']
-    radial_glow(ctx, x, y, 30, with_alpha(st['weapon_glow'], 0.5))
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(1.0, 0.45)
+    radial_glow(ctx, 0, 0, 30, with_alpha(st['weapon_glow'], 0.6))
+    ctx.restore()
     ellipse(ctx, x, y, 24, 5.5)
     set_col(ctx, with_alpha(st['weapon_glow'], 0.9))
     ctx.set_line_width(1.6)
@@ -229,7 +238,7 @@ def figure_cell(st, p):
             # afterimages of a blink-fast dash
             for k, a in ((2, 0.18), (1, 0.32)):
                 ctx.push_group()
-                ctx.translate(-14 * k, 0)
+                ctx.translate(-11 * k, 0)
                 draw_figure(ctx, st, p)
                 ctx.pop_group_to_source()
                 ctx.paint_with_alpha(a)

@@ -205,8 +205,8 @@ def thornboar(ctx, i):
     ctx.stroke()
     if leap:
         for k in range(3):
-            ctx.move_to(cx - 44, cy - 8 + k * 9)
-            ctx.line_to(cx - 58 + k * 2, cy - 8 + k * 9)
+            ctx.move_to(cx - 36, cy - 8 + k * 9)
+            ctx.line_to(cx - 46 + k * 2, cy - 8 + k * 9)
             set_col(ctx, (1, 1, 1, 0.7))
             ctx.set_line_width(2)
             ctx.stroke()
@@ -350,15 +350,15 @@ def swallow(ctx, i):
 def armour(ctx, i):
     ph = 2 * math.pi * i / 4
     cx = 48
-    hip = (cx, 56 - abs(math.sin(ph)) * 1.5)
+    hip = (cx, 63 - abs(math.sin(ph)) * 1.5)
     steel = rgb('#9aa4bc')
     dark = shade(steel, 0.7)
     shadow(ctx, 48, 90, 24)
     for near in (0, 1):
         a = 0.35 * math.sin(ph + near * math.pi)
-        knee = (hip[0] + math.sin(a) * 15, hip[1] + math.cos(a) * 15)
+        knee = (hip[0] + math.sin(a) * 13, hip[1] + math.cos(a) * 13)
         b = a - 0.3 * max(0, math.cos(ph + near * math.pi))
-        ankle = (knee[0] + math.sin(b) * 15, knee[1] + math.cos(b) * 15)
+        ankle = (knee[0] + math.sin(b) * 13, knee[1] + math.cos(b) * 13)
         col = steel if near else dark
         limb(ctx, hip, knee, 6, 5, col, outline_of(steel), LINE)
         limb(ctx, knee, ankle, 5, 4.5, col, outline_of(steel), LINE)
@@ -389,7 +389,7 @@ def armour(ctx, i):
     smooth_poly(ctx, [(hx - 11, hy + 8), (hx - 12, hy - 6), (hx, hy - 13), (hx + 12, hy - 6), (hx + 12, hy + 8),
                       (hx, hy + 11)], tension=0.5)
     fill_stroke(ctx, steel, outline_of(steel), LINE)
-    poly(ctx, [(hx - 2, hy - 12), (hx + 2, hy - 24 - math.sin(ph) * 2), (hx + 5, hy - 11)])
+    poly(ctx, [(hx - 2, hy - 12), (hx + 1, hy - 19 - math.sin(ph) * 2), (hx + 5, hy - 11)])
     fill_stroke(ctx, rgb('#c02040'), rgb('#400a14'), 1.0)
     ctx.rectangle(hx, hy - 2, 12, 3.5)
     set_col(ctx, rgb('#1a1020'))

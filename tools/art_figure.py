@@ -453,7 +453,7 @@ def draw_hair_front(ctx, st, p):
     elif acc == 'hat':
         c = st['acc_col']
         band = st.get('acc_col2', shade(c, 1.4))
-        tip = (-18 - trail * 8, -38 + trail * 4)
+        tip = (-24 - trail * 8, -33 + trail * 4)
         smooth_poly(ctx, [(-16, -10), (-8, -17), (2, -19), (8, -15), (6, -12)], tension=0.4, close=False)
         ctx.close_path()
         poly(ctx, [(-9, -14), (1, -17), (-4, -28), tip, (-8, -30)])
@@ -474,7 +474,7 @@ def draw_hair_front(ctx, st, p):
         fill_stroke(ctx, st.get('acc_col2', c), outline_of(c), 0.8)
     elif acc == 'horns':
         c = st['acc_col']
-        poly(ctx, [(-2, -15), (-8, -26), (-6, -14)])
+        poly(ctx, [(-2, -15), (-7, -23), (-6, -14)])
         fill_stroke(ctx, c, outline_of(c), 1.0)
 
 
@@ -532,28 +532,28 @@ def draw_weapon(ctx, st, sk, p):
         fill_stroke(ctx, rgb('#3a2020'), None)
         poly(ctx, [(2, -4.5), (4, -4.5), (4, 4.5), (2, 4.5)])
         fill_stroke(ctx, rgb('#f0c040'), rgb('#6a4a10'), 0.8)
-        poly(ctx, [(4, -2.4), (30, -1.6), (35, 0), (30, 1.6), (4, 2.4)])
+        poly(ctx, [(4, -2.4), (26, -1.6), (30, 0), (26, 1.6), (4, 2.4)])
         fill_stroke(ctx, wc, wl, 1.1)
         ctx.move_to(6, 0)
-        ctx.line_to(30, 0)
+        ctx.line_to(26, 0)
         set_col(ctx, st['weapon_glow'])
         ctx.set_line_width(1.0)
         ctx.stroke()
-        muzzle = (35, 0)
+        muzzle = (30, 0)
     elif kind == 'lance':
-        ctx.move_to(-18, 0)
-        ctx.line_to(20, 0)
+        ctx.move_to(-16, 0)
+        ctx.line_to(16, 0)
         set_col(ctx, wl)
         ctx.set_line_width(3.8)
         ctx.stroke()
-        ctx.move_to(-18, 0)
-        ctx.line_to(20, 0)
+        ctx.move_to(-16, 0)
+        ctx.line_to(16, 0)
         set_col(ctx, wc)
         ctx.set_line_width(2.2)
         ctx.stroke()
-        poly(ctx, [(18, -4), (34, 0), (18, 4), (21, 0)])
+        poly(ctx, [(14, -4), (28, 0), (14, 4), (17, 0)])
         fill_stroke(ctx, st['weapon_glow'], outline_of(st['weapon_glow']), 1.0)
-        muzzle = (34, 0)
+        muzzle = (28, 0)
     elif kind == 'fists':
         # a heavy gauntlet
         smooth_poly(ctx, [(-5, -5), (5, -6), (8, -2), (8, 3), (4, 6), (-5, 5)], tension=0.5)
@@ -570,8 +570,8 @@ def draw_weapon(ctx, st, sk, p):
     if p['flash']:
         fx, fy = muzzle
         g = st['weapon_glow']
-        radial_glow(ctx, fx + 4, fy, 12, with_alpha(g, 0.9))
-        star(ctx, fx + 4, fy, 9, 2.5, 4, 0.4)
+        radial_glow(ctx, fx + 3, fy, 9, with_alpha(g, 0.9))
+        star(ctx, fx + 3, fy, 7, 2.2, 4, 0.4)
         set_col(ctx, (1, 1, 0.95, 0.95))
         ctx.fill()
     ctx.restore()

@@ -449,6 +449,15 @@ def _clouds(ctx, rng, count, y0, y1, colour):
                   rng.uniform(w * 0.15, w * 0.3))
 
 
+def _ellipse(ctx, x, y, rx, ry):
+    """Adds an ellipse to the path."""
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(rx, ry)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+
+
 def _bbox(shape):
     xs = [p[0] for p in shape]
     ys = [p[1] for p in shape]
@@ -533,11 +542,7 @@ def _forest_ground(ctx, shape, rng):
         x = rng.uniform(x0, x1)
         y = rng.uniform(top + 60, 1440)
         ctx.set_source_rgba(*hexrgb('#6b5a4a', 0.6))
-        ctx.save()
-        ctx.translate(x, y)
-        ctx.scale(rng.uniform(14, 34), rng.uniform(8, 18))
-        ctx.arc(0, 0, 1, 0, 2 * math.pi)
-        ctx.restore()
+        _ellipse(ctx, x, y, rng.uniform(14, 34), rng.uniform(8, 18))
         ctx.fill()
 
 
@@ -553,11 +558,7 @@ def _forest_log(ctx, shape, rng):
     for x in (x0, x1):
         for k, c in ((1.0, '#c8a070'), (0.7, '#a87c50'), (0.4, '#c8a070'), (0.15, '#8a6038')):
             ctx.set_source_rgba(*hexrgb(c))
-            ctx.save()
-            ctx.translate(x, (y0 + y1) / 2)
-            ctx.scale(h * 0.35 * k, h * 0.5 * k)
-            ctx.arc(0, 0, 1, 0, 2 * math.pi)
-            ctx.restore()
+            _ellipse(ctx, x, (y0 + y1) / 2, h * 0.35 * k, h * 0.5 * k)
             ctx.fill()
 
 
@@ -962,11 +963,7 @@ def backdrop_tower(ctx, rng, source):
         x0, y0, x1, _ = _bbox(shape)
         for x in (x0 + 16, x1 - 16):
             for y in range(int(y0) - 14, -14, -14):
-                ctx.save()
-                ctx.translate(x, y + 7)
-                ctx.scale(4, 7)
-                ctx.arc(0, 0, 1, 0, 2 * math.pi)
-                ctx.restore()
+                _ellipse(ctx, x, y + 7, 4, 7)
                 ctx.stroke()
 
 

@@ -132,19 +132,17 @@ void UpdatePortraits() {
   }
 }
 
-// A portrait number outside the table shows nothing.
-static int PortraitImage(const PortraitSlot& slot) {
-  if (slot.character < 0 || slot.character >= PORTRAIT_CHARACTERS) return 0;
-  if (slot.expression < 0 || slot.expression >= PORTRAIT_EXPRESSIONS) return 0;
-  return portrait_images[slot.character][slot.expression];
+static bool InPortraitTable(const PortraitSlot& slot) {
+  return slot.character >= 0 && slot.character < PORTRAIT_CHARACTERS && slot.expression >= 0 &&
+         slot.expression < PORTRAIT_EXPRESSIONS;
 }
 
 // Listeners are dimmed to a fixed grey whatever the fade; the speaker is drawn
-// at the brightness in force.
+// at the brightness in force. A portrait number outside the table shows nothing.
 void DrawPortraits() {
   for (const PortraitSlot& slot : portrait_slots) {
-    if (slot.shown != 1) continue;
-    int image = PortraitImage(slot);
+    if (slot.shown != 1 || !InPortraitTable(slot)) continue;
+    int image = portrait_images[slot.character][slot.expression];
     if (slot.lit) {
       DrawImageRotatedInt(slot.x, slot.y, 1.0, 0, image, 1, slot.mirrored);
     } else {

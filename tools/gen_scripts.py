@@ -14,8 +14,8 @@ import sys
 FIELDS = 14
 NAME_MAX = 49          # bytes; the name field holds 50 with its NUL
 TEXT_MAX = 255         # bytes; the text field holds 256 with its NUL
-PAGE_LINES = 5         # display lines of a page
-BOX_LINES = 3          # lines the text box shows whole
+BOX_LINES = 3          # lines the text box shows whole (a page may hold five,
+                       # but the fourth and fifth fall below the box)
 BOX_CHARS = 34         # full-width characters that fit across the text box
 RECORDS_MAX = 99       # the table keeps its last row for the end record
 DIGIT_FIELDS = (1, 2, 3, 4, 7, 8, 9, 10)
@@ -101,8 +101,6 @@ def convert(source_text):
             closes = check_record(line)
             records += 1
             page_lines += 1
-            if page_lines > PAGE_LINES:
-                raise ScriptError(f"page of more than {PAGE_LINES} lines")
             if page_lines > BOX_LINES:
                 raise ScriptError(f"page of more than {BOX_LINES} lines "
                                   "(the text box shows three)")
@@ -133,10 +131,12 @@ def generate(source_dir, out_dir):
     for name in SCENES:
         if not os.path.exists(os.path.join(scripts, name)):
             sys.exit(f"gen_scripts: dat/scripts/{name} is missing")
-        with open(os.path.join(scripts, name), encoding="utf-8") as f:
-            text = f.read()
         try:
+            with open(os.path.join(scripts, name), encoding="utf-8") as f:
+                text = f.read()
             data = convert(text)
+        except UnicodeDecodeError as e:
+            sys.exit(f"gen_scripts: dat/scripts/{name}: not UTF-8 text ({e.reason} at byte {e.start})")
         except ScriptError as e:
             sys.exit(f"gen_scripts: dat/scripts/{name}: {e}")
         with open(os.path.join(csv_dir, name), "wb") as f:

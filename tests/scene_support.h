@@ -22,6 +22,8 @@ inline void UseSceneFixtures() {
   config.data_root = FIXTURE_DIR "/scene";
   KitConfigure(config);
   InitButtons();
+  memset(key_count, 0, sizeof key_count);
+  memset(pad_count, 0, sizeof pad_count);
   CreateFontAndColors();
 }
 
@@ -32,11 +34,14 @@ inline void InputFrame() {
   memset(se_request, 0, sizeof se_request);
 }
 
-// Holds `key` for exactly one frame of `step`.
+// Presses `key` for one frame of `step`, then lets it go (the release is
+// sampled at once, so the next press counts as a new one).
 template <typename Step>
 void PressFor(int key, Step step) {
   RecSetKey(key, 1);
   InputFrame();
   step();
   RecSetKey(key, 0);
+  SampleKeyboard();
+  SamplePad();
 }

@@ -79,6 +79,32 @@ class Skeleton:
         self.f_hand = add(self.f_elbow, vdir(p['ff']), fa)
 
 
+# ---- cel shading ---------------------------------------------------------------
+
+def cel(ctx, fill, line, width=LINE, shift=(1.7, -1.3)):
+    """Fills the current path in two tones, lit from the front and above, and
+    inks its outline: the shadow tone shows along the back and lower edges."""
+    path = ctx.copy_path()
+    set_col(ctx, shade(fill, 0.76))
+    ctx.fill_preserve()
+    ctx.save()
+    ctx.clip()
+    ctx.translate(*shift)
+    ctx.append_path(path)
+    set_col(ctx, fill)
+    ctx.fill()
+    ctx.restore()
+    ctx.append_path(path)
+    set_col(ctx, line)
+    ctx.set_line_width(width)
+    ctx.stroke()
+
+
+def cel_limb(ctx, p0, p1, r0, r1, fill, line, width=LINE):
+    capsule_path(ctx, p0, p1, r0, r1)
+    cel(ctx, fill, line, width)
+
+
 # ---- parts ---------------------------------------------------------------------
 
 def draw_leg(ctx, st, sk, p, near):
@@ -89,17 +115,17 @@ def draw_leg(ctx, st, sk, p, near):
     legwear = shade(st['legs'], dark)
     boot = shade(st['boots'], dark)
     tw = st['limb'] * s
-    limb(ctx, sk.hip, knee, 4.6 * tw, 3.8 * tw, legwear, outline_of(legwear), LINE)
+    cel_limb(ctx, sk.hip, knee, 4.6 * tw, 3.8 * tw, legwear, outline_of(legwear), LINE)
     # boot covers the lower shin
     boot_top = add(knee, vdir(shin_a), st['shin'] * s * st['boot_h'])
-    limb(ctx, knee if st['boot_h'] <= 0.05 else boot_top, ankle, 3.6 * tw, 3.2 * tw,
+    cel_limb(ctx, knee if st['boot_h'] <= 0.05 else boot_top, ankle, 3.6 * tw, 3.2 * tw,
          boot if st['boot_h'] > 0.05 else legwear, outline_of(boot), LINE)
     if st['boot_h'] <= 0.05:
-        limb(ctx, knee, ankle, 3.7 * tw, 3.1 * tw, legwear, outline_of(legwear), LINE)
+        cel_limb(ctx, knee, ankle, 3.7 * tw, 3.1 * tw, legwear, outline_of(legwear), LINE)
     # foot: points along the shin's perpendicular, forward
     fa = shin_a + math.pi / 2 - 0.15 + (p['nfoot'] if near else p['ffoot'])
     toe = add(ankle, (math.sin(fa), math.cos(fa)), 8.5 * s * st['foot'])
-    limb(ctx, add(ankle, (math.sin(fa), math.cos(fa)), -1.5 * s), toe, 3.4 * tw, 2.7 * tw,
+    cel_limb(ctx, add(ankle, (math.sin(fa), math.cos(fa)), -1.5 * s), toe, 3.4 * tw, 2.7 * tw,
          boot, outline_of(boot), LINE)
     if st.get('boot_trim'):
         cuff = boot_top if st['boot_h'] > 0.05 else knee
@@ -115,20 +141,20 @@ def draw_arm(ctx, st, sk, p, near):
     sleeve = shade(st['sleeve'], dark)
     skin = shade(st['skin'], dark)
     aw = st['limb'] * s * st['arm_w']
-    limb(ctx, sh, el, 3.9 * aw, 3.3 * aw, sleeve, outline_of(sleeve), LINE)
+    cel_limb(ctx, sh, el, 3.9 * aw, 3.3 * aw, sleeve, outline_of(sleeve), LINE)
     fore = shade(st['glove'], dark) if st.get('glove') else skin
     cuff_col = st.get('cuff')
     if st.get('long_sleeve'):
-        limb(ctx, el, add(el, (ha[0] - el[0], ha[1] - el[1]), 0.72), 3.4 * aw, 3.6 * aw,
+        cel_limb(ctx, el, add(el, (ha[0] - el[0], ha[1] - el[1]), 0.72), 3.4 * aw, 3.6 * aw,
              sleeve, outline_of(sleeve), LINE)
-        limb(ctx, add(el, (ha[0] - el[0], ha[1] - el[1]), 0.7), ha, 2.4 * aw, 2.3 * aw,
+        cel_limb(ctx, add(el, (ha[0] - el[0], ha[1] - el[1]), 0.7), ha, 2.4 * aw, 2.3 * aw,
              fore, outline_of(fore), LINE)
         if cuff_col:
             cpt = add(el, (ha[0] - el[0], ha[1] - el[1]), 0.72)
             circle(ctx, cpt[0], cpt[1], 3.7 * aw)
             fill_stroke(ctx, shade(cuff_col, dark), outline_of(cuff_col), 1.0)
     else:
-        limb(ctx, el, ha, 3.0 * aw, 2.5 * aw, fore, outline_of(fore), LINE)
+        cel_limb(ctx, el, ha, 3.0 * aw, 2.5 * aw, fore, outline_of(fore), LINE)
     circle(ctx, ha[0], ha[1], 3.1 * aw)
     fill_stroke(ctx, fore, outline_of(fore), LINE)
 
@@ -145,7 +171,7 @@ def draw_torso(ctx, st, sk, p):
     pts = [(-waist * 0.9, 2 * s), (-waist, -L * 0.45), (-w * 0.9, -L * 0.85), (-w * 0.55, -L - 1 * s),
            (w * 0.45, -L - 1 * s), (w * 0.95, -L * 0.7), (waist * 0.9, -L * 0.35), (waist, 2 * s)]
     smooth_poly(ctx, pts, tension=0.6)
-    fill_stroke(ctx, st['top'], outline_of(st['top']), LINE)
+    cel(ctx, st['top'], outline_of(st['top']))
     # accent: a sash/belt and a collar
     if st.get('belt'):
         ctx.rectangle(-waist * 1.05, -4 * s, waist * 2.1, 3.2 * s)
@@ -180,7 +206,7 @@ def draw_skirt(ctx, st, sk, p, front=True):
            (hem_back, L - 1.5 * s)]
     smooth_poly(ctx, pts, tension=0.35)
     col = st['skirt_col']
-    fill_stroke(ctx, col, outline_of(col), LINE)
+    cel(ctx, col, outline_of(col))
     if st.get('skirt_trim'):
         ctx.move_to(hem_back, L - 1.5 * s)
         ctx.curve_to(hem_back * 0.4, L + 2.5 * s, hem_front * 0.5, L + 1.5 * s, hem_front, L)
@@ -234,7 +260,7 @@ def draw_coat_front(ctx, st, sk, p):
     pts = [(-w * 0.95, -L * 0.95), (-w * 0.3, -L - 2.5 * s), (w * 0.35, -L - 1.5 * s), (w * 0.1, -L * 0.5),
            (wz * 0.1, 2 * s), (-wz * 1.1, 3 * s), (-wz * 1.15, -L * 0.4)]
     smooth_poly(ctx, pts, tension=0.5)
-    fill_stroke(ctx, col, outline_of(col), LINE)
+    cel(ctx, col, outline_of(col))
     if st.get('coat_trim'):
         ctx.move_to(w * 0.35, -L - 1.5 * s)
         ctx.curve_to(w * 0.2, -L * 0.7, w * 0.15, -L * 0.3, wz * 0.1, 2 * s)
@@ -272,7 +298,7 @@ def hair_back(ctx, st, sk, p):
         pts += [(-r * 0.2, r * 0.9 + length * 0.25), (r * 0.1, r * 0.5)]
         # the outermost strand first, so tips read left to right in order
         smooth_poly(ctx, pts, tension=0.35)
-        fill_stroke(ctx, col, line, LINE)
+        cel(ctx, col, line, shift=(2.0, -1.5))
         ctx.restore()
     if style == 'twin':
         # two tails from the back of the head, streaming
@@ -309,7 +335,7 @@ def draw_head(ctx, st, sk, p):
     # skin: round skull with a soft chin towards the front
     smooth_poly(ctx, [(14, 0), (13, 8), (8, 14.5), (1, 13.5), (-8, 10), (-13.5, 1), (-10, -10), (0, -14), (10, -10)],
                 tension=0.55)
-    fill_stroke(ctx, skin, outline_of(skin), LINE * 14.0 / r)
+    cel(ctx, skin, outline_of(skin), LINE * 14.0 / r, shift=(2.2, -1.2))
     draw_face(ctx, st, p)
     draw_hair_front(ctx, st, p)
     ctx.restore()
@@ -407,7 +433,7 @@ def draw_hair_front(ctx, st, p):
                (-20 - trail * 3, -8), (-15, -2), (-19 - trail * 3, 3), (-13, 6), (-9, 10), (-6, 2), (-1, -2),
                (3, -3), (6, 1), (8, -4), (11, 1)]
         poly(ctx, pts)
-        fill_stroke(ctx, col, line, 1.3)
+        cel(ctx, col, line, 1.3, shift=(2.0, -2.0))
         ctx.move_to(-4, -12)
         ctx.line_to(4, -13)
         set_col(ctx, shade(col, 1.35))
@@ -418,13 +444,13 @@ def draw_hair_front(ctx, st, p):
         pts = [(14.5, 0), (15, -8), (8, -15), (-3, -16.5), (-13, -11), (-16, -1), (-15, 9), (-12, 14),
                (-7, 14), (-6, 5), (-2, -1), (3, -2), (5, 2), (8, -2), (10, 2), (12, -1)]
         smooth_poly(ctx, pts, tension=0.25)
-        fill_stroke(ctx, col, line, 1.3)
+        cel(ctx, col, line, 1.3, shift=(2.0, -2.0))
     else:
         # long hair cap with a pointed fringe
         pts = [(15, 1), (15, -8), (8, -16), (-3, -17.5), (-13, -12), (-17, -2), (-16, 9), (-12, 14), (-8, 12),
                (-6, 4), (-2, -1), (1, 4), (3, -2), (6, 5), (8, -2), (11, 4), (12, -2)]
         smooth_poly(ctx, pts, tension=0.2)
-        fill_stroke(ctx, col, line, 1.3)
+        cel(ctx, col, line, 1.3, shift=(2.0, -2.0))
         # side lock framing the face
         smooth_poly(ctx, [(-3, -2), (-1, 6), (-2, 14), (-4, 17 + p['bob']), (-6, 12), (-6, 4)], tension=0.4)
         fill_stroke(ctx, col, line, 1.1)

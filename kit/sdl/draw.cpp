@@ -1,0 +1,161 @@
+// Drawing into the back buffer: pictures, quads, boxes, and the state they
+// are drawn with (blend mode, brightness, filtering).
+#include <cmath>
+
+#include "kit/kit.h"
+#include "kit/sdl/sdl_internal.h"
+
+DrawState draw_state = {BLEND_NONE, 0, 255, 255, 255, 0};
+
+static int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+bool CanDraw() { return screen.renderer && !screen.nodraw; }
+
+// A picture drawn "opaque" ignores its own alpha. Without blending the plain
+// copy does that; with blending it needs a copy of the picture whose alpha is
+// full, so the blend parameter alone decides.
+Paint PaintFor(int transparent) {
+  int mode = draw_state.blend_mode;
+  int param = draw_state.blend_param;
+  if (mode == BLEND_ALPHA && param == 255) mode = BLEND_NONE;  // the same picture
+  if (mode == BLEND_NONE)
+    return {transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE, 255, false};
+  SDL_BlendMode blend = mode == BLEND_ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  return {blend, (uint8_t)param, !transparent};
+}
+
+void ApplyScaleMode(SDL_Texture* texture) {
+  SDL_ScaleMode want = draw_state.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_ScaleMode have;
+  if (SDL_GetTextureScaleMode(texture, &have) == 0 && have == want) return;
+  SDL_RenderFlush(screen.renderer);
+  SDL_SetTextureScaleMode(texture, want);
+}
+
+void ApplyPaint(SDL_Texture* texture, const Paint& paint) {
+  SDL_SetTextureBlendMode(texture, paint.blend);
+  SDL_SetTextureColorMod(texture, (Uint8)draw_state.bright_r, (Uint8)draw_state.bright_g,
+                         (Uint8)draw_state.bright_b);
+  SDL_SetTextureAlphaMod(texture, paint.alpha);
+  ApplyScaleMode(texture);
+}
+
+// The texture to draw `handle` with, prepared; null when there is nothing to draw.
+static SDL_Texture* Prepare(int handle, int transparent, int* w, int* h, Paint* paint) {
+  if (!CanDraw()) return nullptr;
+  *paint = PaintFor(transparent);
+  SDL_Texture* texture = ImageTexture(handle, paint->needs_opaque, w, h);
+  if (texture) ApplyPaint(texture, *paint);
+  return texture;
+}
+
+int DrawImage(int x, int y, int handle, int transparent) {
+  int w, h;
+  Paint paint;
+  SDL_Texture* texture = Prepare(handle, transparent, &w, &h, &paint);
+  if (!texture) return -1;
+  SDL_Rect dst = {x, y, w, h};
+  return SDL_RenderCopy(screen.renderer, texture, nullptr, &dst) == 0 ? 0 : -1;
+}
+
+static int DrawCentred(float x, float y, double scale, double angle, int handle, int transparent,
+                       int mirrored) {
+  int w, h;
+  Paint paint;
+  SDL_Texture* texture = Prepare(handle, transparent, &w, &h, &paint);
+  if (!texture) return -1;
+  float dw = (float)(w * scale), dh = (float)(h * scale);
+  SDL_FRect dst = {x - dw / 2, y - dh / 2, dw, dh};
+  // SDL turns clockwise for a positive angle too, in degrees.
+  double degrees = angle * 180.0 / M_PI;
+  SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+  return SDL_RenderCopyExF(screen.renderer, texture, nullptr, &dst, degrees, nullptr, flip) == 0
+             ? 0 : -1;
+}
+
+int DrawImageRotated(float x, float y, double scale, double angle, int handle, int transparent,
+                     int mirrored) {
+  return DrawCentred(x, y, scale, angle, handle, transparent, mirrored);
+}
+
+int DrawImageRotatedInt(int x, int y, double scale, double angle, int handle, int transparent,
+                        int mirrored) {
+  return DrawCentred((float)x, (float)y, scale, angle, handle, transparent, mirrored);
+}
+
+int DrawImageRect(int x, int y, int src_x, int src_y, int width, int height, int handle,
+                  int transparent, int mirrored) {
+  int w, h;
+  Paint paint;
+  SDL_Texture* texture = Prepare(handle, transparent, &w, &h, &paint);
+  if (!texture) return -1;
+  SDL_Rect src = {src_x, src_y, width, height};
+  SDL_Rect dst = {x, y, width, height};
+  SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+  return SDL_RenderCopyEx(screen.renderer, texture, &src, &dst, 0.0, nullptr, flip) == 0 ? 0 : -1;
+}
+
+// SDL_RenderGeometry leaves the texture's colour and alpha modulation out, so
+// brightness and blend parameter travel in the vertex colours.
+int DrawImageQuadF(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                   int handle, int transparent) {
+  int w, h;
+  Paint paint;
+  SDL_Texture* texture = Prepare(handle, transparent, &w, &h, &paint);
+  if (!texture) return -1;
+  SDL_Color tint = {(Uint8)draw_state.bright_r, (Uint8)draw_state.bright_g,
+                    (Uint8)draw_state.bright_b, paint.alpha};
+  const SDL_Vertex corners[4] = {
+      {{x1, y1}, tint, {0, 0}},
+      {{x2, y2}, tint, {1, 0}},
+      {{x3, y3}, tint, {1, 1}},
+      {{x4, y4}, tint, {0, 1}},
+  };
+  static const int kTriangles[6] = {0, 1, 2, 0, 2, 3};
+  return SDL_RenderGeometry(screen.renderer, texture, corners, 4, kTriangles, 6) == 0 ? 0 : -1;
+}
+
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle,
+                  int transparent) {
+  return DrawImageQuadF((float)x1, (float)y1, (float)x2, (float)y2, (float)x3, (float)y3,
+                        (float)x4, (float)y4, handle, transparent);
+}
+
+// The box covers x1..x2-1 and y1..y2-1, as the pictures do.
+int DrawBox(int x1, int y1, int x2, int y2, unsigned color, int filled) {
+  if (!CanDraw()) return -1;
+  Paint paint = PaintFor(1);
+  int r = (int)(color >> 16 & 0xFF) * draw_state.bright_r / 255;
+  int g = (int)(color >> 8 & 0xFF) * draw_state.bright_g / 255;
+  int b = (int)(color & 0xFF) * draw_state.bright_b / 255;
+  SDL_SetRenderDrawBlendMode(screen.renderer, paint.alpha == 255 && paint.blend == SDL_BLENDMODE_BLEND
+                                                  ? SDL_BLENDMODE_NONE : paint.blend);
+  SDL_SetRenderDrawColor(screen.renderer, (Uint8)r, (Uint8)g, (Uint8)b, paint.alpha);
+  SDL_Rect rect = {x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, abs(x2 - x1), abs(y2 - y1)};
+  int result = filled ? SDL_RenderFillRect(screen.renderer, &rect)
+                      : SDL_RenderDrawRect(screen.renderer, &rect);
+  return result == 0 ? 0 : -1;
+}
+
+int SetBlendMode(int mode, int param) {
+  if (mode != BLEND_NONE && mode != BLEND_ALPHA && mode != BLEND_ADD) return -1;
+  draw_state.blend_mode = mode;
+  draw_state.blend_param = Clamp255(param);
+  return 0;
+}
+
+int SetDrawBrightness(int r, int g, int b) {
+  draw_state.bright_r = Clamp255(r);
+  draw_state.bright_g = Clamp255(g);
+  draw_state.bright_b = Clamp255(b);
+  return 0;
+}
+
+int SetSmoothScaling(int on) {
+  draw_state.smooth = on ? 1 : 0;
+  return 0;
+}
+
+unsigned MakeColor(int r, int g, int b) {
+  return ((unsigned)Clamp255(r) << 16) | ((unsigned)Clamp255(g) << 8) | (unsigned)Clamp255(b);
+}

@@ -1,0 +1,193 @@
+// Image handles: pictures loaded from files, frames cut from sheets, and the
+// off-screen images the back buffer is copied into.
+#include <SDL_image.h>
+
+#include <vector>
+
+#include "kit/common/kit_common.h"
+#include "kit/kit.h"
+#include "kit/sdl/sdl_internal.h"
+
+enum { MAX_IMAGES = 4096 };
+
+struct SdlImage {
+  uint8_t active;
+  SDL_Texture* texture;
+  SDL_Texture* opaque;  // made the first time the picture is drawn opaque with blending
+  int width, height;
+};
+
+// Handle n lives in slot n - 1, so no handle is ever 0.
+static SdlImage images[MAX_IMAGES];
+
+static SdlImage* ImageOf(int handle) {
+  if (handle < 1 || handle > MAX_IMAGES || !images[handle - 1].active) return nullptr;
+  return &images[handle - 1];
+}
+
+static int AddImage(SDL_Texture* texture, int width, int height) {
+  for (int i = 0; i < MAX_IMAGES; i++) {
+    if (images[i].active) continue;
+    images[i] = {1, texture, nullptr, width, height};
+    return i + 1;
+  }
+  SDL_DestroyTexture(texture);
+  return -1;
+}
+
+static void FreeImage(SdlImage* image) {
+  if (image->texture) SDL_DestroyTexture(image->texture);
+  if (image->opaque) SDL_DestroyTexture(image->opaque);
+  *image = {};
+}
+
+// Pictures with any kind of transparency become ARGB, the rest RGB, so a
+// colour key turns into alpha and sheets cut without surprises.
+static SDL_Surface* LoadSurface(const char* path) {
+  char buf[1024];
+  SDL_Surface* loaded = IMG_Load(ResolveDataPath(path, buf, sizeof buf));
+  if (!loaded) return nullptr;
+  Uint32 key;
+  bool transparent = loaded->format->Amask != 0 || SDL_GetColorKey(loaded, &key) == 0;
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(
+      loaded, transparent ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888, 0);
+  SDL_FreeSurface(loaded);
+  return surface;
+}
+
+static int AddSurface(SDL_Surface* surface) {
+  if (!screen.renderer) return -1;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(screen.renderer, surface);
+  if (!texture) return -1;
+  return AddImage(texture, surface->w, surface->h);
+}
+
+int LoadImage(const char* path, int) {
+  SDL_Surface* surface = LoadSurface(path);
+  if (!surface) return -1;
+  int handle = AddSurface(surface);
+  SDL_FreeSurface(surface);
+  return handle;
+}
+
+static int CutFrame(SDL_Surface* sheet, int x, int y, int width, int height) {
+  SDL_Surface* cell = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, sheet->format->format);
+  if (!cell) return -1;
+  SDL_Rect src = {x, y, width, height};
+  SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(sheet, &src, cell, nullptr);
+  int handle = AddSurface(cell);
+  SDL_FreeSurface(cell);
+  return handle;
+}
+
+int LoadImageFrames(const char* path, int count, int columns, int rows, int width, int height,
+                    int* handles, int) {
+  for (int i = 0; i < count; i++) handles[i] = -1;
+  if (columns < 1 || rows < 1 || width < 1 || height < 1) return -1;
+  SDL_Surface* sheet = LoadSurface(path);
+  if (!sheet) return -1;
+  // Numbered row by row; frames the grid has no cell for stay invalid.
+  int cells = columns * rows;
+  for (int i = 0; i < count && i < cells; i++)
+    handles[i] = CutFrame(sheet, i % columns * width, i / columns * height, width, height);
+  SDL_FreeSurface(sheet);
+  return 0;
+}
+
+int DeleteImage(int handle, int) {
+  SdlImage* image = ImageOf(handle);
+  if (!image) return -1;
+  FreeImage(image);
+  return 0;
+}
+
+void DeleteAllImages() {
+  for (SdlImage& image : images)
+    if (image.active) FreeImage(&image);
+}
+
+int GetImageSize(int handle, int* width, int* height) {
+  SdlImage* image = ImageOf(handle);
+  if (!image) return -1;
+  if (width) *width = image->width;
+  if (height) *height = image->height;
+  return 0;
+}
+
+// The picture with every pixel's alpha set to full, read back through a
+// render target (textures cannot be read directly).
+static SDL_Texture* MakeOpaqueCopy(SDL_Texture* texture, int w, int h) {
+  SDL_Renderer* r = screen.renderer;
+  SDL_Texture* scratch = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!scratch) return nullptr;
+  std::vector<uint32_t> pixels((size_t)w * h);
+  SDL_Texture* target = SDL_GetRenderTarget(r);
+  SDL_SetRenderTarget(r, scratch);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_RenderCopy(r, texture, nullptr, nullptr);
+  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+  SDL_SetRenderTarget(r, target);
+  SDL_DestroyTexture(scratch);
+  SDL_Texture* copy = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (copy) SDL_UpdateTexture(copy, nullptr, pixels.data(), w * 4);
+  return copy;
+}
+
+static bool HasAlpha(SDL_Texture* texture) {
+  Uint32 format;
+  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+  return SDL_ISPIXELFORMAT_ALPHA(format);
+}
+
+SDL_Texture* ImageTexture(int handle, bool opaque, int* width, int* height) {
+  SdlImage* image = ImageOf(handle);
+  if (!image) return nullptr;
+  *width = image->width;
+  *height = image->height;
+  if (!opaque || !HasAlpha(image->texture)) return image->texture;
+  if (!image->opaque) image->opaque = MakeOpaqueCopy(image->texture, image->width, image->height);
+  return image->opaque;
+}
+
+// Without alpha: the back buffer's own alpha is meaningless, and with the
+// software renderer a copy that kept it would show holes at its edges.
+int MakeScreenImage(int width, int height, int alpha) {
+  if (!screen.renderer || width < 1 || height < 1) return -1;
+  Uint32 format = alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+  SDL_Texture* texture =
+      SDL_CreateTexture(screen.renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!texture) return -1;
+  SDL_Texture* target = SDL_GetRenderTarget(screen.renderer);
+  SDL_SetRenderTarget(screen.renderer, texture);
+  SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(screen.renderer);
+  SDL_SetRenderTarget(screen.renderer, target);
+  return AddImage(texture, width, height);
+}
+
+// Copies the rectangle (x1, y1)-(x2, y2) of the back buffer to the image's
+// top-left corner.
+int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int handle, int) {
+  SdlImage* image = ImageOf(handle);
+  if (!image || !screen.back_buffer) return -1;
+  if (screen.nodraw) return 0;
+  SDL_Renderer* r = screen.renderer;
+  SDL_Rect src = {x1, y1, x2 - x1, y2 - y1};
+  SDL_Rect dst = {0, 0, x2 - x1, y2 - y1};
+  SDL_Texture* target = SDL_GetRenderTarget(r);
+  if (SDL_SetRenderTarget(r, image->texture) != 0) return -1;
+  SDL_SetTextureBlendMode(screen.back_buffer, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(screen.back_buffer, 255, 255, 255);
+  SDL_SetTextureAlphaMod(screen.back_buffer, 255);
+  SDL_SetTextureScaleMode(screen.back_buffer, SDL_ScaleModeNearest);
+  int result = SDL_RenderCopy(r, screen.back_buffer, &src, &dst);
+  SDL_SetRenderTarget(r, target);
+  if (image->opaque) {  // stale now
+    SDL_DestroyTexture(image->opaque);
+    image->opaque = nullptr;
+  }
+  return result == 0 ? 0 : -1;
+}

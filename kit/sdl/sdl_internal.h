@@ -1,0 +1,79 @@
+// What the parts of the SDL backend share: the window, the renderer, the
+// 640 x 480 back buffer and the drawing state. Internal to kit/sdl (and its
+// tests); the game never sees it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+enum { SCREEN_W = 640, SCREEN_H = 480 };
+
+struct SdlScreen {
+  SDL_Window* window;        // null in a headless run
+  SDL_Surface* offscreen;    // headless: what the software renderer draws into
+  SDL_Renderer* renderer;
+  SDL_Texture* back_buffer;  // 640 x 480 render target, presented scaled
+  int headless;
+  int nodraw;
+};
+extern SdlScreen screen;
+
+// Drawing state, in force for everything drawn after it was set.
+struct DrawState {
+  int blend_mode;   // KitBlend
+  int blend_param;  // 0..255
+  int bright_r, bright_g, bright_b;  // 0..255
+  int smooth;       // 1 bilinear, 0 nearest
+};
+extern DrawState draw_state;
+
+// True when drawing calls should reach the renderer.
+bool CanDraw();
+
+// How a picture is laid on the back buffer under the current blend mode.
+struct Paint {
+  SDL_BlendMode blend;
+  uint8_t alpha;        // the blend parameter, or 255 without blending
+  bool needs_opaque;    // draw the copy of the picture without its alpha
+};
+Paint PaintFor(int transparent);
+// Prepares `texture` for one draw: blend, brightness, alpha and filtering.
+void ApplyPaint(SDL_Texture* texture, const Paint& paint);
+// Bilinear or nearest filtering, flushing the pending batch first: a change
+// of scale mode would otherwise apply to draws already queued.
+void ApplyScaleMode(SDL_Texture* texture);
+
+// ---- images (images.cpp) ----
+// The texture of an image handle (the opaque copy when asked), or null.
+SDL_Texture* ImageTexture(int handle, bool opaque, int* width, int* height);
+void DeleteAllImages();
+
+// ---- text (text.cpp) ----
+// The font file for a font name (UTF-8): the named font when installed,
+// otherwise the nearest Japanese face. Empty when there is none at all.
+std::string FindFontFile(const std::string& utf8_name);
+int InitText();
+void QuitText();
+void DrawDebugLog();
+
+// ---- input (input.cpp) ----
+void InitInput();
+void QuitInput();
+void HandleInputEvent(const SDL_Event& event);
+// Keeps the keys of the frame for --record (once per frame).
+void RecordFrameInput();
+// The DirectInput scan code of an SDL scancode, 0 for keys without one.
+int DirectInputCode(SDL_Scancode code);
+
+// ---- screen (window.cpp) ----
+// Where the back buffer lands in an output of w x h: scaled with its aspect
+// kept, centred, black bars on the rest.
+SDL_Rect LetterboxRect(int output_w, int output_h);
+// Reads back-buffer pixels as 0xAARRGGBB. 0 on success.
+int ReadBackBuffer(int x, int y, int w, int h, uint32_t* argb);
+
+// The sound part starts and stops the audio device with the kit.
+void KitSoundInit(int headless);
+void KitSoundQuit();

@@ -1,0 +1,333 @@
+// Fonts and text: fonts found through fontconfig and drawn with SDL_ttf, text
+// converted from CP932 at this boundary and kept as textures while in use.
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kit/common/kit_common.h"
+#include "kit/kit.h"
+#include "kit/sdl/sdl_internal.h"
+
+enum { MAX_FONTS = 64, TEXT_CACHE_SIZE = 256, TEXT_KEY_SIZE = 256, FORMAT_SIZE = 1024 };
+enum { DEFAULT_FONT_SIZE = 16 };
+
+struct SdlFont {
+  uint8_t active;
+  TTF_Font* face;
+  TTF_Font* edge_face;  // the same face widened by the edge, drawn black under it
+  int edge;
+  int antialias;
+};
+
+// Handle n lives in slot n - 1; the default font and the debug log's font
+// have no handle.
+static SdlFont fonts[MAX_FONTS];
+static SdlFont default_font;
+static SdlFont log_font;
+
+// A rendered line of text, white (with its black edge), tinted when drawn.
+struct CachedText {
+  const SdlFont* font;
+  uint8_t utf8;  // the key is UTF-8 already (the debug log)
+  char key[TEXT_KEY_SIZE];
+  SDL_Texture* texture;
+  int w, h;
+  unsigned long long last_used;
+};
+static CachedText text_cache[TEXT_CACHE_SIZE];
+static unsigned long long text_uses;
+
+// ---- finding a font file ------------------------------------------------------
+
+static bool CoversJapanese(FcPattern* font) {
+  FcCharSet* chars;
+  return FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch &&
+         FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x30B4);  // あ ゴ
+}
+
+static bool HasFamily(FcPattern* font, const char* family) {
+  FcChar8* name;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; i++)
+    if (FcStrCmpIgnoreCase(name, (const FcChar8*)family) == 0) return true;
+  return false;
+}
+
+// The best installed font for `families` (first wins) with Japanese text;
+// `exact` asks for the first family itself. Empty when there is none.
+static std::string MatchFont(const char* const* families, int count, bool exact) {
+  FcPattern* pattern = FcPatternCreate();
+  for (int i = 0; i < count; i++) FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)families[i]);
+  FcPatternAddString(pattern, FC_LANG, (const FcChar8*)"ja");
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  std::string path;
+  FcChar8* file;
+  if (font && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && CoversJapanese(font) &&
+      (!exact || HasFamily(font, families[0])))
+    path = (const char*)file;
+  if (font) FcPatternDestroy(font);
+  FcPatternDestroy(pattern);
+  return path;
+}
+
+// UTF-8 whatever the execution character set.
+#define UTF8(text) reinterpret_cast<const char*>(u8##text)
+
+// Windows' Japanese font names: "HGPｺﾞｼｯｸE", "ＭＳ Ｐゴシック", "MS Mincho"...
+// The P after the maker's prefix means proportional.
+static bool IsProportional(const std::string& name, size_t style_at) {
+  std::string prefix = name.substr(0, style_at);
+  return prefix.find('P') != std::string::npos || prefix.find(UTF8("Ｐ")) != std::string::npos;
+}
+
+static size_t FindAny(const std::string& name, const char* const* words, int count) {
+  for (int i = 0; i < count; i++) {
+    size_t at = name.find(words[i]);
+    if (at != std::string::npos) return at;
+  }
+  return std::string::npos;
+}
+
+// An installed font with the name itself, else the nearest Japanese face of
+// the same style (gothic or mincho, proportional or not), else any Japanese font.
+std::string FindFontFile(const std::string& name) {
+  if (!FcInit()) return "";
+  const char* asked[1] = {name.c_str()};
+  if (!name.empty()) {
+    std::string path = MatchFont(asked, 1, true);
+    if (!path.empty()) return path;
+  }
+  static const char* const kGothic[] = {UTF8("ゴシック"), UTF8("ｺﾞｼｯｸ"), "Gothic", "GOTHIC"};
+  static const char* const kMincho[] = {UTF8("明朝"), "Mincho", "MINCHO"};
+  size_t mincho_at = FindAny(name, kMincho, 3);
+  size_t style_at = mincho_at != std::string::npos ? mincho_at : FindAny(name, kGothic, 4);
+  bool proportional = style_at != std::string::npos && IsProportional(name, style_at);
+  const char* family;
+  if (mincho_at != std::string::npos) family = proportional ? "IPAPMincho" : "IPAMincho";
+  else family = proportional ? "IPAPGothic" : "IPAGothic";
+  const char* generic = mincho_at != std::string::npos ? "serif" : "sans-serif";
+  const char* const chain[3] = {family, generic, "sans-serif"};
+  return MatchFont(chain, 3, false);
+}
+
+// ---- fonts ----------------------------------------------------------------------
+
+static void CloseFont(SdlFont* font) {
+  if (font->face) TTF_CloseFont(font->face);
+  if (font->edge_face) TTF_CloseFont(font->edge_face);
+  *font = {};
+}
+
+static bool OpenFont(SdlFont* font, const std::string& utf8_name, int size, int thickness,
+                     int font_type, int edge_size, int italic) {
+  std::string file = FindFontFile(utf8_name);
+  if (file.empty()) return false;
+  if (size <= 0) size = DEFAULT_FONT_SIZE;
+  TTF_Font* face = TTF_OpenFont(file.c_str(), size);
+  if (!face) return false;
+  // Thickness runs 0..9 with 6 as the usual weight: heavier asks for bold.
+  int style = (thickness > 6 ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
+  TTF_SetFontStyle(face, style);
+  *font = {1, face, nullptr, 0, font_type == FONT_ANTIALIAS || font_type == FONT_ANTIALIAS_EDGE};
+  if (font_type == 1 || font_type == FONT_ANTIALIAS_EDGE) {
+    font->edge = edge_size > 0 ? (edge_size > 4 ? 4 : edge_size) : 1;
+    font->edge_face = TTF_OpenFont(file.c_str(), size);
+    if (font->edge_face) {
+      TTF_SetFontStyle(font->edge_face, style);
+      TTF_SetFontOutline(font->edge_face, font->edge);
+    } else {
+      font->edge = 0;
+    }
+  }
+  return true;
+}
+
+int CreateFontToHandle(const char* name, int size, int thickness, int font_type, int, int edge_size,
+                       int italic) {
+  if (!TTF_WasInit()) return -1;
+  for (int i = 0; i < MAX_FONTS; i++) {
+    if (fonts[i].active) continue;
+    std::string utf8_name = Cp932ToUtf8(name ? name : "");
+    if (!OpenFont(&fonts[i], utf8_name, size, thickness, font_type, edge_size, italic)) return -1;
+    return i + 1;
+  }
+  return -1;
+}
+
+static const SdlFont* FontOf(int handle) {
+  if (handle < 1 || handle > MAX_FONTS || !fonts[handle - 1].active) return nullptr;
+  return &fonts[handle - 1];
+}
+
+// ---- rendering and the cache ------------------------------------------------------
+
+static SDL_Surface* RenderFace(TTF_Font* face, bool antialias, const char* utf8, SDL_Color color) {
+  return antialias ? TTF_RenderUTF8_Blended(face, utf8, color) : TTF_RenderUTF8_Solid(face, utf8, color);
+}
+
+// White glyphs over their black edge, so the draw colour tints the glyphs
+// and leaves the edge black.
+static SDL_Surface* RenderLine(const SdlFont* font, const char* utf8) {
+  const SDL_Color white = {255, 255, 255, 255}, black = {0, 0, 0, 255};
+  SDL_Surface* glyphs = RenderFace(font->face, font->antialias, utf8, white);
+  if (!glyphs || !font->edge_face) return glyphs;
+  SDL_Surface* edge = RenderFace(font->edge_face, font->antialias, utf8, black);
+  if (!edge) return glyphs;
+  SDL_Surface* both = SDL_ConvertSurfaceFormat(edge, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(edge);
+  if (both) {
+    SDL_Rect at = {font->edge, font->edge, glyphs->w, glyphs->h};
+    SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(glyphs, nullptr, both, &at);
+  }
+  SDL_FreeSurface(glyphs);
+  return both;
+}
+
+static void DropCached(CachedText* entry) {
+  if (entry->texture) SDL_DestroyTexture(entry->texture);
+  *entry = {};
+}
+
+// The texture of one line, from the cache or rendered now (replacing the
+// entry used longest ago). Lines too long for a key are rendered into a slot
+// of their own that the next such line replaces.
+static CachedText* TextLine(const SdlFont* font, const char* line, bool utf8) {
+  static CachedText oversized;
+  bool keyed = strlen(line) < TEXT_KEY_SIZE;
+  CachedText* slot = &oversized;
+  if (keyed) {
+    slot = &text_cache[0];
+    for (CachedText& entry : text_cache) {
+      if (entry.texture && entry.font == font && entry.utf8 == utf8 && strcmp(entry.key, line) == 0) {
+        entry.last_used = ++text_uses;
+        return &entry;
+      }
+      if (entry.last_used < slot->last_used) slot = &entry;
+    }
+  }
+  DropCached(slot);
+  std::string converted = utf8 ? std::string(line) : Cp932ToUtf8(line);
+  SDL_Surface* surface = RenderLine(font, converted.c_str());
+  if (!surface) return nullptr;
+  slot->texture = SDL_CreateTextureFromSurface(screen.renderer, surface);
+  slot->w = surface->w;
+  slot->h = surface->h;
+  SDL_FreeSurface(surface);
+  if (!slot->texture) return nullptr;
+  slot->font = font;
+  slot->utf8 = utf8;
+  if (keyed) snprintf(slot->key, sizeof slot->key, "%s", line);
+  slot->last_used = ++text_uses;
+  return slot;
+}
+
+// Draws text (lines split at '\n') with its glyphs' top-left at (x, y).
+static int DrawLines(const SdlFont* font, int x, int y, unsigned color, const char* text, bool utf8) {
+  if (!CanDraw() || !font || !font->active) return -1;
+  Paint paint = PaintFor(1);
+  Uint8 r = (Uint8)((color >> 16 & 0xFF) * draw_state.bright_r / 255);
+  Uint8 g = (Uint8)((color >> 8 & 0xFF) * draw_state.bright_g / 255);
+  Uint8 b = (Uint8)((color & 0xFF) * draw_state.bright_b / 255);
+  int skip = TTF_FontLineSkip(font->face);
+  char line[FORMAT_SIZE];
+  for (const char* at = text;; y += skip) {
+    const char* end = strchr(at, '\n');
+    size_t length = end ? (size_t)(end - at) : strlen(at);
+    if (length >= sizeof line) length = sizeof line - 1;
+    memcpy(line, at, length);
+    line[length] = '\0';
+    CachedText* cached = length ? TextLine(font, line, utf8) : nullptr;
+    if (cached) {
+      ApplyPaint(cached->texture, paint);
+      SDL_SetTextureColorMod(cached->texture, r, g, b);
+      SDL_Rect dst = {x - font->edge, y - font->edge, cached->w, cached->h};
+      SDL_RenderCopy(screen.renderer, cached->texture, nullptr, &dst);
+    }
+    if (!end) return 0;
+    at = end + 1;
+  }
+}
+
+int DrawText(int x, int y, unsigned color, const char* format, ...) {
+  char text[FORMAT_SIZE];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return DrawLines(&default_font, x, y, color, text, false);
+}
+
+int DrawTextWithFont(int x, int y, unsigned color, int font, const char* format, ...) {
+  char text[FORMAT_SIZE];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return DrawLines(FontOf(font), x, y, color, text, false);
+}
+
+int TextWidthWithFont(int font, const char* format, ...) {
+  const SdlFont* f = FontOf(font);
+  if (!f) return -1;
+  char text[FORMAT_SIZE];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  int w = 0, h = 0;
+  if (text[0] && TTF_SizeUTF8(f->face, Cp932ToUtf8(text).c_str(), &w, &h) != 0) return -1;
+  return w;
+}
+
+// ---- the debug log ----------------------------------------------------------------
+
+int PrintDebug(const char* format, ...) {
+  char text[FORMAT_SIZE];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  KitLogDebug(text);
+  return 0;
+}
+
+// The newest lines that fit, white with a black edge, at full brightness
+// whatever the game last set.
+void DrawDebugLog() {
+  int count = DebugLogLineCount();
+  if (count == 0 || !log_font.active) return;
+  DrawState saved = draw_state;
+  draw_state = {BLEND_NONE, 0, 255, 255, 255, 0};
+  int skip = TTF_FontLineSkip(log_font.face);
+  int first = count - SCREEN_H / skip;
+  if (first < 0) first = 0;
+  for (int i = first; i < count; i++)
+    DrawLines(&log_font, 2, 2 + (i - first) * skip, 0xFFFFFF, DebugLogLine(i), true);
+  draw_state = saved;
+}
+
+// ---- start and end ------------------------------------------------------------------
+
+int InitText() {
+  if (!TTF_WasInit() && TTF_Init() != 0) return -1;
+  // A plain gothic for DrawText; the log is the same with an edge, to read
+  // over any picture.
+  if (!OpenFont(&default_font, "IPAGothic", DEFAULT_FONT_SIZE, 4, FONT_NORMAL, -1, 0)) return -1;
+  if (!OpenFont(&log_font, "IPAGothic", 14, 4, FONT_ANTIALIAS_EDGE, 1, 0)) return -1;
+  return 0;
+}
+
+void QuitText() {
+  for (CachedText& entry : text_cache) DropCached(&entry);
+  for (SdlFont& font : fonts) CloseFont(&font);
+  CloseFont(&default_font);
+  CloseFont(&log_font);
+  if (TTF_WasInit()) TTF_Quit();
+}

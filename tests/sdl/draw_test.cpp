@@ -1,0 +1,316 @@
+// Drawing through the SDL kit, checked pixel by pixel on the back buffer.
+#include <cmath>
+
+#include "sdl/sdl_test_support.h"
+
+static const uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+
+// 20 x 4: the left half red, the right half green.
+class TwoToneTest : public SdlKitTest {
+ protected:
+  void SetUp() override {
+    SdlKitTest::SetUp();
+    image_ = LoadImage(MakePng(Path("bar.png"), 20, 4, [](int x, int) { return x < 10 ? kRed : kGreen; }).c_str());
+    ASSERT_GT(image_, 0);
+  }
+  int image_ = -1;
+};
+
+TEST_F(TwoToneTest, PositiveAngleTurnsClockwiseOnTheScreen) {
+  struct Case {
+    double angle;
+    int mirrored;
+    int red_x, red_y, green_x, green_y;  // where each half lands around the centre (100, 100)
+  };
+  const Case cases[] = {
+      // angle      mirrored  red            green
+      {0.0,         0,        95, 100,       105, 100},
+      {M_PI / 2,    0,        100, 95,       100, 105},  // the right end swings down
+      {-M_PI / 2,   0,        100, 105,      100, 95},
+      {M_PI,        0,        105, 100,      95, 100},
+      {0.0,         1,        105, 100,      95, 100},   // mirrored left-right
+      {M_PI / 2,    1,        100, 105,      100, 95},   // mirrored, then turned
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "angle " << c.angle << " mirrored " << c.mirrored);
+    ClearScreen();
+    ASSERT_EQ(DrawImageRotated(100.0f, 100.0f, 1.0, c.angle, image_, 1, c.mirrored), 0);
+    EXPECT_TRUE(Near(Pixel(c.red_x, c.red_y), {255, 0, 0}));
+    EXPECT_TRUE(Near(Pixel(c.green_x, c.green_y), {0, 255, 0}));
+  }
+}
+
+TEST_F(TwoToneTest, PlacementScaleAndRects) {
+  DrawImage(10, 20, image_, 1);
+  EXPECT_TRUE(Near(Pixel(10, 20), {255, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(29, 23), {0, 255, 0}));
+  EXPECT_TRUE(Near(Pixel(30, 20), {0, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(10, 24), {0, 0, 0}));
+
+  // Scale 2 about the centre: 40 x 8 from (80, 196).
+  DrawImageRotatedInt(100, 200, 2.0, 0.0, image_, 1);
+  EXPECT_TRUE(Near(Pixel(81, 197), {255, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(118, 203), {0, 255, 0}));
+  EXPECT_TRUE(Near(Pixel(78, 200), {0, 0, 0}));
+
+  // The part from x 8 to 12 (red, red, green, green), and mirrored.
+  DrawImageRect(300, 300, 8, 0, 4, 4, image_, 1);
+  DrawImageRect(300, 310, 8, 0, 4, 4, image_, 1, 1);
+  EXPECT_TRUE(Near(Pixel(300, 300), {255, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(303, 300), {0, 255, 0}));
+  EXPECT_TRUE(Near(Pixel(304, 300), {0, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(300, 310), {0, 255, 0}));
+  EXPECT_TRUE(Near(Pixel(303, 310), {255, 0, 0}));
+}
+
+TEST_F(SdlKitTest, QuadStretchesTheCornersInClockwiseOrder) {
+  // Quarters: red top-left, green top-right, blue bottom-right, white bottom-left.
+  // (Big enough: SDL's software renderer maps a turned 2 x 2 picture wrongly.)
+  int image = LoadImage(MakePng(Path("quarters.png"), 40, 40, [](int x, int y) {
+                          return y < 20 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kWhite : kBlue);
+                        }).c_str());
+  ASSERT_EQ(DrawImageQuad(10, 10, 50, 10, 50, 50, 10, 50, image, 1), 0);
+  EXPECT_TRUE(Near(Pixel(15, 15), {255, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(45, 15), {0, 255, 0}));
+  EXPECT_TRUE(Near(Pixel(45, 45), {0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(15, 45), {255, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(55, 30), {0, 0, 0}));
+
+  // Corners given turned a quarter clockwise: the top-left corner of the
+  // picture now sits top-right.
+  ASSERT_EQ(DrawImageQuadF(150, 10, 150, 50, 110, 50, 110, 10, image, 1), 0);
+  EXPECT_TRUE(Near(Pixel(145, 15), {255, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(145, 45), {0, 255, 0}));
+  EXPECT_TRUE(Near(Pixel(115, 45), {0, 0, 255}));
+
+  // A one-pixel strip, as the life bars draw them.
+  int white = LoadImage(MakeSolidPng(Path("white.png"), 4, 4, kWhite).c_str());
+  DrawImageQuadF(16, 143, 24, 143, 24, 144, 16, 144, white, 1);
+  EXPECT_TRUE(Near(Pixel(20, 143), {255, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(20, 142), {0, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(20, 144), {0, 0, 0}));
+}
+
+// A colour (200, 100, 0) drawn over a box of (0, 0, 100) by every kind of
+// drawing, under each blend mode.
+TEST_F(SdlKitTest, BlendModesWithTheirClampedParameter) {
+  int image = LoadImage(MakeSolidPng(Path("orange.png"), 8, 8, 0xFFC86400).c_str());
+  struct Case {
+    int mode, param;
+    Rgb want;
+  };
+  const Case cases[] = {
+      // mode         param  result
+      {BLEND_NONE,    0,     {200, 100, 0}},
+      {BLEND_NONE,    77,    {200, 100, 0}},    // no blending: the parameter is unused
+      {BLEND_ALPHA,   128,   {100, 50, 50}},
+      {BLEND_ALPHA,   255,   {200, 100, 0}},
+      {BLEND_ALPHA,   300,   {200, 100, 0}},    // clamped to 255
+      {BLEND_ALPHA,   -40,   {0, 0, 100}},      // clamped to 0: nothing shows
+      {BLEND_ADD,     128,   {100, 50, 100}},
+      {BLEND_ADD,     255,   {200, 100, 100}},
+      {BLEND_ADD,     999,   {200, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " param " << c.param);
+    ClearScreen();
+    SetBlendMode(BLEND_NONE, 0);
+    DrawBox(0, 0, 200, 40, MakeColor(0, 0, 100), 1);
+    SetBlendMode(c.mode, c.param);
+    DrawImage(10, 10, image, 1);
+    DrawImageRotated(34.0f, 14.0f, 1.0, 0.0, image, 1);
+    DrawImageQuad(50, 10, 58, 10, 58, 18, 50, 18, image, 1);
+    DrawBox(70, 10, 78, 18, MakeColor(200, 100, 0), 1);
+    for (int x : {14, 34, 54, 74}) {
+      SCOPED_TRACE(::testing::Message() << "x " << x);
+      EXPECT_TRUE(Near(Pixel(x, 14), c.want));
+    }
+  }
+}
+
+TEST_F(SdlKitTest, BrightnessMultipliesEverythingDrawnAfterIt) {
+  int image = LoadImage(MakeSolidPng(Path("white.png"), 8, 8, kWhite).c_str());
+  int font = CreateFontToHandle("HGPｺﾞｼｯｸE", 40, 2, FONT_ANTIALIAS);
+  struct Case {
+    int r, g, b;
+    Rgb want;
+  };
+  const Case cases[] = {
+      // r     g     b      result
+      {255,  255,  255,   {255, 255, 255}},
+      {128,  255,  0,     {128, 255, 0}},
+      {300,  -10,  64,    {255, 0, 64}},  // each clamped to 0..255
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.r << "," << c.g << "," << c.b);
+    ClearScreen();
+    SetDrawBrightness(c.r, c.g, c.b);
+    DrawImage(10, 10, image, 1);
+    DrawImageRotated(34.0f, 14.0f, 1.0, 0.3, image, 1);
+    DrawImageQuad(50, 10, 58, 10, 58, 18, 50, 18, image, 0);
+    DrawBox(70, 10, 78, 18, MakeColor(255, 255, 255), 1);
+    DrawTextWithFont(100, 0, MakeColor(255, 255, 255), font, "■");
+    for (int x : {14, 34, 54, 74, 118}) {
+      SCOPED_TRACE(::testing::Message() << "x " << x);
+      EXPECT_TRUE(Near(Pixel(x, 14 + (x == 118) * 6), c.want));
+    }
+  }
+}
+
+// The picture's transparent pixels hold blue, hidden unless drawn opaque.
+TEST_F(SdlKitTest, TransparentFlagLeavesOutOrKeepsThePicturesAlpha) {
+  int image = LoadImage(MakePng(Path("holes.png"), 8, 8, [](int x, int) {
+                          return x < 4 ? 0x000000FFu : kGreen;
+                        }).c_str());
+  struct Case {
+    int mode, param, transparent;
+    Rgb left, right;  // the transparent half, the solid half
+  };
+  const Case cases[] = {
+      // mode         param  transparent  left              right
+      {BLEND_NONE,    0,     1,           {255, 0, 0},      {0, 255, 0}},
+      {BLEND_NONE,    0,     0,           {0, 0, 255},      {0, 255, 0}},
+      {BLEND_ALPHA,   128,   1,           {255, 0, 0},      {127, 128, 0}},
+      {BLEND_ALPHA,   128,   0,           {127, 0, 128},    {127, 128, 0}},
+      {BLEND_ADD,     255,   1,           {255, 0, 0},      {255, 255, 0}},
+      {BLEND_ADD,     255,   0,           {255, 0, 255},    {255, 255, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " transparent " << c.transparent);
+    ClearScreen();
+    SetBlendMode(BLEND_NONE, 0);
+    DrawBox(0, 0, 100, 40, MakeColor(255, 0, 0), 1);
+    SetBlendMode(c.mode, c.param);
+    DrawImage(10, 10, image, c.transparent);
+    DrawImageQuad(30, 10, 38, 10, 38, 18, 30, 18, image, c.transparent);
+    DrawImageRotated(54.0f, 14.0f, 1.0, 0.0, image, c.transparent);
+    for (int x : {10, 30, 50}) {
+      SCOPED_TRACE(::testing::Message() << "x " << x);
+      EXPECT_TRUE(Near(Pixel(x + 1, 14), c.left));
+      EXPECT_TRUE(Near(Pixel(x + 6, 14), c.right));
+    }
+  }
+}
+
+// Two stretched copies of a black-and-white pair in one batch: the first
+// nearest, the second bilinear. Each keeps its own filtering.
+TEST_F(SdlKitTest, SmoothScalingAppliesFromTheNextDrawOn) {
+  int image = LoadImage(MakePng(Path("pair.png"), 2, 1, [](int x, int) { return x ? kWhite : 0xFF000000u; }).c_str());
+  SetSmoothScaling(0);
+  DrawImageRotated(100.0f, 100.0f, 16.0, 0.0, image, 1);
+  SetSmoothScaling(1);
+  DrawImageRotated(100.0f, 200.0f, 16.0, 0.0, image, 1);
+  SetSmoothScaling(0);
+  int greys_nearest = 0, greys_smooth = 0;
+  for (int x = 84; x < 116; x++) {
+    Rgb sharp = Pixel(x, 100), soft = Pixel(x, 200);
+    greys_nearest += sharp.r > 20 && sharp.r < 235;
+    greys_smooth += soft.r > 20 && soft.r < 235;
+  }
+  EXPECT_EQ(greys_nearest, 0);
+  EXPECT_GE(greys_smooth, 8);
+}
+
+TEST_F(SdlKitTest, BoxesFilledAndOutlined) {
+  DrawBox(10, 10, 20, 16, MakeColor(0, 255, 0), 1);
+  EXPECT_TRUE(Near(Pixel(10, 10), {0, 255, 0}));
+  EXPECT_TRUE(Near(Pixel(19, 15), {0, 255, 0}));
+  EXPECT_TRUE(Near(Pixel(20, 15), {0, 0, 0}));  // the right and bottom edges are outside
+  EXPECT_TRUE(Near(Pixel(19, 16), {0, 0, 0}));
+  DrawBox(40, 10, 50, 20, MakeColor(255, 0, 0), 0);
+  EXPECT_TRUE(Near(Pixel(40, 15), {255, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(49, 15), {255, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(45, 10), {255, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(45, 15), {0, 0, 0}));  // hollow
+}
+
+// The pause snapshot: the back buffer copied into an image, drawn back later
+// after the screen was cleared.
+TEST_F(SdlKitTest, ScreenImageHoldsACopyOfTheBackBuffer) {
+  int image = LoadImage(MakePng(Path("quarters.png"), 64, 64, [](int x, int y) {
+                          return y < 32 ? (x < 32 ? kRed : kGreen) : (x < 32 ? kWhite : 0x80000000u | kBlue);
+                        }).c_str());
+  DrawBox(0, 0, 640, 480, MakeColor(40, 40, 40), 1);
+  DrawImageRotated(320.0f, 240.0f, 3.0, 0.5, image, 1);
+  DrawBox(0, 0, 1, 1, MakeColor(255, 255, 0), 1);
+  DrawBox(639, 479, 640, 480, MakeColor(0, 255, 255), 1);
+  static uint32_t before[SCREEN_W * SCREEN_H], after[SCREEN_W * SCREEN_H];
+  ASSERT_EQ(ReadBackBuffer(0, 0, SCREEN_W, SCREEN_H, before), 0);
+
+  int snapshot = MakeScreenImage(640, 480, 0);
+  ASSERT_GT(snapshot, 0);
+  ASSERT_EQ(GetDrawScreenGraph(0, 0, 640, 480, snapshot, 1), 0);
+  ClearScreen();
+  DrawImage(0, 0, snapshot, 0);
+  ASSERT_EQ(ReadBackBuffer(0, 0, SCREEN_W, SCREEN_H, after), 0);
+  int differing = 0;
+  for (int i = 0; i < SCREEN_W * SCREEN_H; i++) differing += (before[i] & 0xFFFFFF) != (after[i] & 0xFFFFFF);
+  EXPECT_EQ(differing, 0);
+
+  // Drawn transparent over something else, the copy still covers it whole.
+  ClearScreen();
+  DrawBox(0, 0, 640, 480, MakeColor(255, 0, 255), 1);
+  DrawImage(0, 0, snapshot, 1);
+  EXPECT_TRUE(Near(Pixel(0, 0), {255, 255, 0}));
+  EXPECT_TRUE(Near(Pixel(639, 479), {0, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(320, 470), {40, 40, 40}));
+}
+
+TEST_F(SdlKitTest, DebugLogIsDrawnOverThePresentedFrame) {
+  auto lit = [] {
+    int count = 0;
+    static uint32_t pixels[200 * 40];
+    ReadBackBuffer(0, 0, 200, 40, pixels);
+    for (uint32_t p : pixels) count += RgbOf(p).r > 200;
+    return count;
+  };
+  FlipScreen();
+  EXPECT_EQ(lit(), 0);
+  ClearScreen();
+  PrintDebug("effect設定エラー%d\n", 3);
+  EXPECT_EQ(lit(), 0);  // not before the frame is presented
+  FlipScreen();
+  EXPECT_GT(lit(), 30);
+}
+
+TEST_F(SdlKitTest, LetterboxKeepsTheAspect) {
+  struct Case {
+    int w, h;
+    SDL_Rect want;
+  };
+  const Case cases[] = {
+      // output        x    y    w     h
+      {640, 480,     {0,   0,   640,  480}},
+      {1920, 1080,   {240, 0,   1440, 1080}},
+      {800, 800,     {0,   100, 800,  600}},
+      {1280, 960,    {0,   0,   1280, 960}},
+  };
+  for (const Case& c : cases) {
+    SDL_Rect r = LetterboxRect(c.w, c.h);
+    EXPECT_EQ(r.x, c.want.x);
+    EXPECT_EQ(r.y, c.want.y);
+    EXPECT_EQ(r.w, c.want.w);
+    EXPECT_EQ(r.h, c.want.h);
+  }
+}
+
+class NoDrawTest : public SdlKitTest {
+ protected:
+  void SetUp() override {
+    nodraw_ = 1;
+    SdlKitTest::SetUp();
+  }
+};
+
+TEST_F(NoDrawTest, DrawingDoesNothingButImagesStillLoad) {
+  int image = LoadImage(MakeSolidPng(Path("white.png"), 6, 5, kWhite).c_str());
+  ASSERT_GT(image, 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(GetImageSize(image, &w, &h), 0);
+  EXPECT_EQ(w, 6);
+  EXPECT_EQ(h, 5);
+  DrawImage(0, 0, image, 1);
+  DrawBox(0, 0, 10, 10, MakeColor(255, 255, 255), 1);
+  FlipScreen();
+  EXPECT_TRUE(Near(Pixel(2, 2), {0, 0, 0}));
+}

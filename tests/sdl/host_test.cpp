@@ -1,0 +1,80 @@
+// The SDL kit's devices, clock, message boxes and replays in a headless run.
+#include "sdl/sdl_test_support.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kit/common/kit_common.h"
+
+TEST_F(SdlKitTest, HeadlessClockMovesOnlyWhenSleeping) {
+  EXPECT_EQ(GetMilliseconds(0), 0);
+  SleepMilliseconds(16);
+  SleepMilliseconds(0);
+  SleepMilliseconds(-5);
+  EXPECT_EQ(GetMilliseconds(0), 16);
+  SleepMilliseconds(17);
+  EXPECT_EQ(GetMilliseconds(0), 33);
+}
+
+TEST_F(SdlKitTest, HeadlessMessageBoxesAnswerAtOnceAndAreNoted) {
+  EXPECT_EQ(ShowMessageBox("マップファイルが開けません", "エラー", MB_OK), ID_OK);
+  EXPECT_EQ(ShowMessageBox("フルスクリーンモードで起動しますか？", "スクリーン設定", MB_YESNO | MB_ICONQUESTION), ID_NO);
+  ASSERT_EQ(KitFrameMessageCount(KIT_MSG_BOX), 2);
+  EXPECT_STREQ(KitFrameMessage(KIT_MSG_BOX, 0), reinterpret_cast<const char*>(u8"マップファイルが開けません"));
+}
+
+TEST(KeyCodes, EveryGameKeyHasAnSdlKey) {
+  for (int k = 0; k < RKEY_COUNT; k++) {
+    int dik = ReplayKeyScanCode(k);
+    bool found = false;
+    for (int sdl = 0; sdl < SDL_NUM_SCANCODES; sdl++) found |= DirectInputCode((SDL_Scancode)sdl) == dik;
+    EXPECT_TRUE(found) << "replay key " << k << " scan code " << dik;
+  }
+  // A few from the rest of the keyboard, against DirectInput's numbers.
+  EXPECT_EQ(DirectInputCode(SDL_SCANCODE_RETURN), 0x1C);
+  EXPECT_EQ(DirectInputCode(SDL_SCANCODE_SPACE), 0x39);
+  EXPECT_EQ(DirectInputCode(SDL_SCANCODE_A), 0x1E);
+  EXPECT_EQ(DirectInputCode(SDL_SCANCODE_F12), 0x58);
+  EXPECT_EQ(DirectInputCode(SDL_SCANCODE_RCTRL), 0x9D);
+}
+
+// Keys of frame n come from the replay after n presented frames.
+TEST_F(SdlKitTest, ReplayGivesTheKeysOfEachFrame) {
+  static Replay replay;
+  char error[128];
+  ASSERT_TRUE(ParseReplay("2 shot,left\n1 pause,pad4\n", &replay, error, sizeof error)) << error;
+  KitUseReplay(&replay);
+  unsigned char keys[256];
+  for (int frame = 0; frame < 4; frame++) {
+    SCOPED_TRACE(frame);
+    ReadKeyboardState(keys);
+    int pad = ReadPadState(1);
+    EXPECT_EQ(keys[KEY_Z], frame < 2);
+    EXPECT_EQ(keys[KEY_LEFT], frame < 2);
+    EXPECT_EQ(keys[KEY_ESCAPE], frame == 2);
+    EXPECT_EQ(keys[KEY_X], 0);
+    EXPECT_EQ(pad, frame == 2 ? 1 << 4 : 0);
+    FlipScreen();
+  }
+  KitUseReplay(nullptr);
+}
+
+// A live run with no key down records one entry covering its frames.
+TEST_F(SdlKitTest, RecordingWritesEveryFrameWithItsSeed) {
+  std::string path = Path("run.txt");
+  KitRecordTo(path.c_str(), 1234);
+  unsigned char keys[256];
+  for (int frame = 0; frame < 5; frame++) {
+    ReadKeyboardState(keys);
+    ReadPadState(1);
+    FlipScreen();
+  }
+  FlipScreen();  // a frame that read no input is recorded as well
+  KitEnd();
+  static Replay replay;
+  char error[128];
+  ASSERT_TRUE(LoadReplayFile(path.c_str(), &replay, error, sizeof error)) << error;
+  EXPECT_EQ(replay.has_seed, 1);
+  EXPECT_EQ(replay.seed, 1234u);
+  EXPECT_EQ(replay.total_frames, 6);
+}

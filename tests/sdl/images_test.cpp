@@ -1,0 +1,93 @@
+// Image handles of the SDL kit: loading, sheets, sizes, deleting.
+#include <sys/stat.h>
+
+#include "sdl/sdl_test_support.h"
+
+// Cell (column, row) of a 3 x 2 sheet of 4 x 5 cells is coloured
+// (column * 100, row * 200, 50).
+static uint32_t CellColour(int column, int row) { return 0xFF000032u | (uint32_t)(column * 100) << 16 | (uint32_t)(row * 200) << 8; }
+
+TEST_F(SdlKitTest, SheetsAreCutRowByRowAndFramesPastTheGridAreInvalid) {
+  MakePng(Path("sheet.png"), 12, 10, [](int x, int y) { return CellColour(x / 4, y / 5); });
+  int handles[8];
+  ASSERT_EQ(LoadImageFrames(Path("sheet.png").c_str(), 8, 3, 2, 4, 5, handles), 0);
+  for (int i = 0; i < 6; i++) {
+    SCOPED_TRACE(i);
+    ASSERT_GT(handles[i], 0);
+    for (int j = 0; j < i; j++) EXPECT_NE(handles[i], handles[j]);
+    int w = 0, h = 0;
+    EXPECT_EQ(GetImageSize(handles[i], &w, &h), 0);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 5);
+    ClearScreen();
+    DrawImage(0, 0, handles[i], 1);
+    uint32_t want = CellColour(i % 3, i / 3);
+    EXPECT_TRUE(Near(Pixel(0, 0), RgbOf(want), 0));
+    EXPECT_TRUE(Near(Pixel(3, 4), RgbOf(want), 0));
+    EXPECT_TRUE(Near(Pixel(4, 0), {0, 0, 0}, 0));
+  }
+  EXPECT_EQ(handles[6], -1);
+  EXPECT_EQ(handles[7], -1);
+}
+
+TEST_F(SdlKitTest, HandlesAreNeverZeroAndNothingDrawsNothing) {
+  std::string white = MakeSolidPng(Path("white.png"), 4, 4, 0xFFFFFFFF);
+  int first = LoadImage(white.c_str());
+  int second = LoadImage(white.c_str());
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, 0);
+  EXPECT_NE(first, second);
+
+  EXPECT_EQ(LoadImage(Path("missing.png").c_str()), -1);
+  int frames[3] = {7, 7, 7};
+  EXPECT_EQ(LoadImageFrames(Path("missing.png").c_str(), 3, 3, 1, 4, 4, frames), -1);
+  EXPECT_EQ(frames[0], -1);
+  EXPECT_EQ(frames[2], -1);
+
+  for (int nothing : {0, -1, 9999}) {
+    SCOPED_TRACE(nothing);
+    EXPECT_NE(DrawImage(0, 0, nothing, 1), 0);
+    DrawImageRotated(10.0f, 10.0f, 1.0, 0.0, nothing, 1);
+    DrawImageQuad(0, 0, 8, 0, 8, 8, 0, 8, nothing, 1);
+    DrawImageRect(0, 0, 0, 0, 4, 4, nothing, 1);
+    EXPECT_NE(GetImageSize(nothing, nullptr, nullptr), 0);
+    EXPECT_NE(DeleteImage(nothing), 0);
+  }
+  EXPECT_TRUE(Near(Pixel(2, 2), {0, 0, 0}, 0));
+
+  // A deleted handle draws nothing; its number may be issued again, never 0.
+  EXPECT_EQ(DeleteImage(first), 0);
+  EXPECT_NE(DrawImage(0, 0, first, 1), 0);
+  EXPECT_TRUE(Near(Pixel(2, 2), {0, 0, 0}, 0));
+  EXPECT_GT(LoadImage(white.c_str()), 0);
+}
+
+TEST_F(SdlKitTest, DatPathsAreReadFromTheDataRoot) {
+  mkdir(Path("dat").c_str(), 0755);
+  mkdir(Path("dat/img").c_str(), 0755);
+  MakeSolidPng(Path("dat/img/pic.png"), 7, 3, 0xFF102030);
+  int image = LoadImage("dat/img/pic.png");
+  ASSERT_GT(image, 0);
+  int w = 0, h = 0;
+  GetImageSize(image, &w, &h);
+  EXPECT_EQ(w, 7);
+  EXPECT_EQ(h, 3);
+}
+
+TEST_F(SdlKitTest, ScreenshotIsTheFramePresented) {
+  DrawBox(0, 0, 640, 480, MakeColor(10, 20, 30), 1);
+  DrawBox(600, 400, 640, 480, MakeColor(250, 0, 0), 1);
+  FlipScreen();
+  std::string path = Path("shot.png");
+  ASSERT_EQ(KitSaveScreenshot(path.c_str()), 0);
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  EXPECT_EQ(shot->w, 640);
+  EXPECT_EQ(shot->h, 480);
+  auto at = [shot](int x, int y) { return RgbOf(((uint32_t*)((uint8_t*)shot->pixels + y * shot->pitch))[x]); };
+  EXPECT_TRUE(Near(at(5, 5), {10, 20, 30}, 0));
+  EXPECT_TRUE(Near(at(639, 479), {250, 0, 0}, 0));
+  SDL_FreeSurface(shot);
+}

@@ -1,0 +1,77 @@
+// The SDL kit started headless (software renderer, no window) for pixel
+// checks, and small pictures made on the spot.
+#pragma once
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "kit/kit.h"
+#include "kit/kit_host.h"
+#include "kit/sdl/sdl_internal.h"
+
+struct Rgb {
+  int r, g, b;
+};
+
+inline Rgb RgbOf(uint32_t argb) { return {(int)(argb >> 16 & 0xFF), (int)(argb >> 8 & 0xFF), (int)(argb & 0xFF)}; }
+
+inline ::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 3) {
+  if (abs(got.r - want.r) <= tolerance && abs(got.g - want.g) <= tolerance && abs(got.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want ("
+                                       << want.r << "," << want.g << "," << want.b << ")";
+}
+
+// A fresh directory for the test's files.
+inline std::string TestDir() {
+  std::string dir = ::testing::TempDir() + "sdlkit_XXXXXX";
+  if (!mkdtemp(dir.data())) return ::testing::TempDir();
+  return dir;
+}
+
+// Writes a w x h PNG whose pixel (x, y) is pixel(x, y) as 0xAARRGGBB.
+inline std::string MakePng(const std::string& path, int w, int h,
+                           const std::function<uint32_t(int, int)>& pixel) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) ((uint32_t*)((uint8_t*)s->pixels + y * s->pitch))[x] = pixel(x, y);
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  return path;
+}
+
+// A picture of one colour.
+inline std::string MakeSolidPng(const std::string& path, int w, int h, uint32_t argb) {
+  return MakePng(path, w, h, [argb](int, int) { return argb; });
+}
+
+class SdlKitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = TestDir();
+    KitHostConfig config;
+    config.headless = 1;
+    config.nodraw = nodraw_;
+    config.data_root = dir_.c_str();
+    KitConfigure(config);
+    ASSERT_EQ(KitInit(), 0);
+    ASSERT_EQ(SetDrawTargetBack(-2), 0);
+  }
+  void TearDown() override { KitEnd(); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  static Rgb Pixel(int x, int y) {
+    uint32_t argb = 0;
+    EXPECT_EQ(ReadBackBuffer(x, y, 1, 1, &argb), 0);
+    return RgbOf(argb);
+  }
+
+  std::string dir_;
+  int nodraw_ = 0;
+};

@@ -1,0 +1,112 @@
+// Fonts and text of the SDL kit.
+#include "sdl/sdl_test_support.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include "kit/common/kit_common.h"
+
+// The first family name of a font file.
+static std::string FamilyOf(const std::string& file) {
+  int count = 0;
+  FcPattern* font = FcFreeTypeQuery((const FcChar8*)file.c_str(), 0, nullptr, &count);
+  FcChar8* family = nullptr;
+  std::string name = font && FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch
+                         ? (const char*)family : "";
+  if (font) FcPatternDestroy(font);
+  return name;
+}
+
+TEST(FontNames, WindowsJapaneseNamesFindAnInstalledJapaneseFace) {
+  struct Case {
+    const char* name;    // CP932, as the game passes it
+    const char* family;  // what it becomes here
+  };
+  const Case cases[] = {
+      // name                 family
+      {"HGPｺﾞｼｯｸE",           "IPAPGothic"},
+      {"ＭＳ Ｐゴシック",     "IPAPGothic"},
+      {"ＭＳ ゴシック",       "IPAGothic"},
+      {"IPAPGothic",          "IPAPGothic"},
+      {"No Such Font 123",    "IPAGothic"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FamilyOf(FindFontFile(Cp932ToUtf8(c.name))), c.family);
+  }
+}
+
+struct Counts {
+  int lit, dark, total;
+};
+
+// Pixels of the rectangle clearly brighter or darker than the grey ground.
+static Counts CountAround(int x, int y, int w, int h) {
+  std::vector<uint32_t> pixels((size_t)w * h);
+  EXPECT_EQ(ReadBackBuffer(x, y, w, h, pixels.data()), 0);
+  Counts c = {0, 0, w * h};
+  for (uint32_t p : pixels) {
+    Rgb rgb = RgbOf(p);
+    c.lit += rgb.r > 200 && rgb.g > 200;
+    c.dark += rgb.r < 50 && rgb.g < 50 && rgb.b < 50;
+  }
+  return c;
+}
+
+TEST_F(SdlKitTest, EdgedFontDrawsJapaneseWithABlackOutline) {
+  int font = CreateFontToHandle("HGPｺﾞｼｯｸE", 15, 2, FONT_ANTIALIAS_EDGE);
+  int plain = CreateFontToHandle("HGPｺﾞｼｯｸE", 15, 2, FONT_ANTIALIAS);
+  ASSERT_GT(font, 0);
+  ASSERT_GT(plain, 0);
+  EXPECT_NE(font, plain);
+  DrawBox(0, 0, 640, 480, MakeColor(128, 128, 128), 1);
+  ASSERT_EQ(DrawTextWithFont(10, 10, MakeColor(255, 255, 255), font, "タイトルへ戻る"), 0);
+  ASSERT_EQ(DrawTextWithFont(10, 60, MakeColor(255, 255, 255), plain, "タイトルへ戻る"), 0);
+  Counts edged = CountAround(0, 0, 200, 40);
+  Counts bare = CountAround(0, 50, 200, 40);
+  EXPECT_GT(edged.lit, 60);
+  EXPECT_GT(edged.dark, 60);
+  EXPECT_GT(bare.lit, 60);
+  EXPECT_LT(bare.dark, 5);
+
+  int width = TextWidthWithFont(font, "%s", "タイトルへ戻る");
+  EXPECT_GE(width, 7 * 12);
+  EXPECT_LE(width, 7 * 17);
+  // Proportional: narrow letters take less room than wide ones.
+  EXPECT_LT(TextWidthWithFont(font, "iiii"), TextWidthWithFont(font, "WWWW"));
+  EXPECT_EQ(TextWidthWithFont(0, "x"), -1);
+}
+
+TEST_F(SdlKitTest, TextIsFormattedAndColouredAndSplitIntoLines) {
+  DrawText(0, 0, MakeColor(255, 0, 0), "[%.1f]", 59.9);
+  Counts one = CountAround(0, 0, 100, 20);
+  int red = 0;
+  std::vector<uint32_t> px(100 * 20);
+  ReadBackBuffer(0, 0, 100, 20, px.data());
+  for (uint32_t p : px) red += RgbOf(p).r > 200 && RgbOf(p).g < 50;
+  EXPECT_GT(red, 20);
+  EXPECT_EQ(one.lit, 0);
+
+  ClearScreen();
+  DrawText(0, 100, MakeColor(255, 255, 255), "%s\n%s", "AB", "CD");
+  EXPECT_GT(CountAround(0, 100, 40, 16).lit, 10);
+  EXPECT_GT(CountAround(0, 117, 40, 16).lit, 10);
+  EXPECT_EQ(DrawTextWithFont(0, 0, MakeColor(255, 255, 255), 0, "x"), -1);
+}
+
+// Many different texts, as a typed-out conversation produces: the cache
+// keeps a bounded set and still draws every one right.
+TEST_F(SdlKitTest, TextCacheStaysRightAcrossManyStrings) {
+  int font = CreateFontToHandle("HGPｺﾞｼｯｸE", 15, 2, FONT_ANTIALIAS_EDGE);
+  for (int i = 0; i < 1000; i++) {
+    ClearScreen();
+    DrawTextWithFont(0, 0, MakeColor(255, 255, 255), font, "%d", i % 2 ? 1 : 11111);
+  }
+  EXPECT_GT(CountAround(0, 0, 100, 20).lit, 0);
+  // 11111 ends further right than 1.
+  ClearScreen();
+  DrawTextWithFont(0, 0, MakeColor(255, 255, 255), font, "%d", 1);
+  EXPECT_EQ(CountAround(30, 0, 40, 20).lit, 0);
+  ClearScreen();
+  DrawTextWithFont(0, 0, MakeColor(255, 255, 255), font, "%d", 11111);
+  EXPECT_GT(CountAround(30, 0, 40, 20).lit, 0);
+}

@@ -18,6 +18,7 @@ The frames follow what the creature does in play:
 import math
 import os
 
+from art_figure import cel
 from art_common import (capsule_path, circle, ellipse, fill_stroke, limb, linear, make_sheet,
                         mirrored, outline_of, poly, radial_glow, rgb, save_png, set_col, shade,
                         smooth_poly, sparkle, star, with_alpha, TAU)
@@ -72,7 +73,7 @@ def capshroom(ctx, i):
     w = 17 / sq ** 0.5
     smooth_poly(ctx, [(cx - w, base - 2), (cx - w * 0.9, base - h * 0.6), (cx - w * 0.6, base - h),
                       (cx + w * 0.6, base - h), (cx + w * 0.95, base - h * 0.6), (cx + w, base - 2)], tension=0.5)
-    fill_stroke(ctx, stem, outline_of(stem), LINE)
+    cel(ctx, stem, outline_of(stem), LINE)
     # face on the stem
     eye(ctx, cx + 5, base - h * 0.55, 4.0, rgb('#3a8a2a'), look=0.45, angry=(i == 1))
     eye(ctx, cx + 14, base - h * 0.55, 3.0, rgb('#3a8a2a'), look=0.45, angry=(i == 1))
@@ -90,7 +91,7 @@ def capshroom(ctx, i):
     capw = 34 / sq ** 0.3
     smooth_poly(ctx, [(cx - capw, base - h + 2), (cx - capw * 0.8, top + 6), (cx, top - 2),
                       (cx + capw * 0.8, top + 6), (cx + capw, base - h + 2), (cx, base - h + 6)], tension=0.45)
-    fill_stroke(ctx, cap, outline_of(cap), LINE + 0.3)
+    cel(ctx, cap, outline_of(cap), LINE + 0.3)
     for (sx, sy, r) in ((-16, 8, 5), (2, 3, 6.5), (18, 10, 4.5), (-4, 14, 3.5)):
         circle(ctx, cx + sx, top + sy, r)
         set_col(ctx, rgb('#fff4e8'))
@@ -126,7 +127,7 @@ def bumblewisp(ctx, i):
     ellipse(ctx, cx - 10, cy + 3, 9, 8)
     fill_stroke(ctx, rgb('#2a2a30'), rgb('#101014'), LINE)
     ellipse(ctx, cx, cy, 15, 13)
-    fill_stroke(ctx, body, outline_of(body), LINE)
+    cel(ctx, body, outline_of(body), LINE)
     for k in range(2):
         ctx.move_to(cx - 9 + k * 7, cy - 12)
         ctx.curve_to(cx - 11 + k * 7, cy - 2, cx - 11 + k * 7, cy + 4, cx - 8 + k * 7, cy + 12)
@@ -171,7 +172,7 @@ def thornboar(ctx, i):
     # body
     smooth_poly(ctx, [(cx - 32, cy + 2), (cx - 26, cy - 14), (cx - 4, cy - 20), (cx + 18, cy - 14),
                       (cx + 28, cy - 2), (cx + 22, cy + 14), (cx - 4, cy + 16), (cx - 26, cy + 12)], tension=0.5)
-    fill_stroke(ctx, fur, outline_of(fur), LINE + 0.2)
+    cel(ctx, fur, outline_of(fur), LINE + 0.2)
     # thorny mane
     for k in range(6):
         bx = cx - 22 + k * 8
@@ -181,7 +182,7 @@ def thornboar(ctx, i):
     # head and snout
     smooth_poly(ctx, [(cx + 14, cy - 12), (cx + 30, cy - 10), (cx + 40, cy + 2), (cx + 38, cy + 10),
                       (cx + 24, cy + 12), (cx + 14, cy + 6)], tension=0.5)
-    fill_stroke(ctx, fur, outline_of(fur), LINE)
+    cel(ctx, fur, outline_of(fur), LINE)
     ellipse(ctx, cx + 39, cy + 5, 4, 5)
     fill_stroke(ctx, rgb('#e8a0a0'), outline_of(fur), 1.2)
     poly(ctx, [(cx + 31, cy + 9), (cx + 36, cy - 2), (cx + 34, cy + 10)])
@@ -239,7 +240,7 @@ def gargoyle(ctx, i):
     # body
     smooth_poly(ctx, [(cx - 16, cy - 4), (cx - 6, cy - 18), (cx + 12, cy - 16), (cx + 18, cy),
                       (cx + 10, cy + 18), (cx - 10, cy + 16)], tension=0.55)
-    fill_stroke(ctx, stone, outline_of(stone), LINE)
+    cel(ctx, stone, outline_of(stone), LINE)
     for k in range(3):
         ctx.move_to(cx - 8 + k * 6, cy - 8)
         ctx.line_to(cx - 6 + k * 6, cy + 2)
@@ -252,7 +253,7 @@ def gargoyle(ctx, i):
     # head with horns and glowing eyes
     smooth_poly(ctx, [(cx + 4, cy - 22), (cx + 22, cy - 26), (cx + 30, cy - 16), (cx + 26, cy - 6),
                       (cx + 10, cy - 8)], tension=0.5)
-    fill_stroke(ctx, stone, outline_of(stone), LINE)
+    cel(ctx, stone, outline_of(stone), LINE)
     for hx in (6, 14):
         poly(ctx, [(cx + hx, cy - 23), (cx + hx - 6, cy - 36), (cx + hx + 4, cy - 25)])
         fill_stroke(ctx, rgb('#5a4a6a'), rgb('#241a34'), 1.2)
@@ -330,7 +331,7 @@ def swallow(ctx, i):
         fill_stroke(ctx, shade(body, dk), outline_of(body), LINE)
     smooth_poly(ctx, [(cx - 18, cy + 2), (cx - 6, cy - 8), (cx + 10, cy - 8), (cx + 18, cy), (cx + 8, cy + 8),
                       (cx - 8, cy + 8)], tension=0.5)
-    fill_stroke(ctx, body, outline_of(body), LINE)
+    cel(ctx, body, outline_of(body), LINE)
     smooth_poly(ctx, [(cx - 6, cy + 2), (cx + 12, cy - 2), (cx + 8, cy + 7), (cx - 4, cy + 7)], tension=0.5)
     fill_stroke(ctx, rgb('#f4f8ff'), None)
     poly(ctx, [(cx - 16, cy + 1), (cx - 30, cy - 6), (cx - 22, cy + 2), (cx - 30, cy + 9)])
@@ -376,7 +377,7 @@ def armour(ctx, i):
     # torso
     smooth_poly(ctx, [(cx - 14, hip[1] - 2), (cx - 16, hip[1] - 24), (cx - 8, hip[1] - 32), (cx + 10, hip[1] - 32),
                       (cx + 16, hip[1] - 22), (cx + 12, hip[1] - 2)], tension=0.4)
-    fill_stroke(ctx, steel, outline_of(steel), LINE)
+    cel(ctx, steel, outline_of(steel), LINE)
     ctx.move_to(cx, hip[1] - 30)
     ctx.line_to(cx + 1, hip[1] - 4)
     set_col(ctx, shade(steel, 1.3))
@@ -388,7 +389,7 @@ def armour(ctx, i):
     hx, hy = cx + 2, hip[1] - 42
     smooth_poly(ctx, [(hx - 11, hy + 8), (hx - 12, hy - 6), (hx, hy - 13), (hx + 12, hy - 6), (hx + 12, hy + 8),
                       (hx, hy + 11)], tension=0.5)
-    fill_stroke(ctx, steel, outline_of(steel), LINE)
+    cel(ctx, steel, outline_of(steel), LINE)
     poly(ctx, [(hx - 2, hy - 12), (hx + 1, hy - 19 - math.sin(ph) * 2), (hx + 5, hy - 11)])
     fill_stroke(ctx, rgb('#c02040'), rgb('#400a14'), 1.0)
     ctx.rectangle(hx, hy - 2, 12, 3.5)
@@ -425,7 +426,7 @@ def bat(ctx, i):
         ctx.close_path()
         fill_stroke(ctx, wing, outline_of(wing), LINE)
     ellipse(ctx, cx, cy + 2, 10, 11)
-    fill_stroke(ctx, body, outline_of(body), LINE)
+    cel(ctx, body, outline_of(body), LINE)
     for side in (-1, 1):
         poly(ctx, [(cx + side * 3, cy - 7), (cx + side * 9, cy - 18), (cx + side * 9, cy - 5)])
         fill_stroke(ctx, body, outline_of(body), 1.2)
@@ -443,7 +444,7 @@ def lantern_doll(ctx, i):
     # floating dress
     smooth_poly(ctx, [(cx - 8, cy - 6), (cx + 8, cy - 6), (cx + 18, cy + 26), (cx + 8 + math.sin(ph) * 3, cy + 32),
                       (cx - 4, cy + 28), (cx - 18 - math.sin(ph) * 3, cy + 30)], tension=0.4)
-    fill_stroke(ctx, dress, outline_of(dress), LINE)
+    cel(ctx, dress, outline_of(dress), LINE)
     ctx.move_to(cx - 17, cy + 26)
     ctx.curve_to(cx - 6, cy + 31, cx + 6, cy + 31, cx + 17, cy + 24)
     set_col(ctx, rgb('#fff0f4'))
@@ -509,7 +510,7 @@ def drone(ctx, i):
     # body
     smooth_poly(ctx, [(cx - 16, cy - 4), (cx - 10, cy - 13), (cx + 10, cy - 13), (cx + 18, cy - 2), (cx + 12, cy + 10),
                       (cx - 12, cy + 10)], tension=0.5)
-    fill_stroke(ctx, metal, outline_of(metal), LINE)
+    cel(ctx, metal, outline_of(metal), LINE)
     ctx.rectangle(cx - 14, cy - 2, 28, 4)
     set_col(ctx, rgb('#f0b020'))
     ctx.fill()
@@ -551,7 +552,7 @@ def eye_turret(ctx, i):
         ctx.restore()
         fill_stroke(ctx, rgb('#f0b020'), rgb('#5a3a08'), 1.2)
     circle(ctx, cx, cy, 20)
-    fill_stroke(ctx, metal, outline_of(metal), LINE)
+    cel(ctx, metal, outline_of(metal), LINE)
     circle(ctx, cx, cy, 14)
     fill_stroke(ctx, rgb('#e8ecf4'), outline_of(metal), 1.2)
     radial_glow(ctx, cx + 3, cy, 12 * charge + 4, rgb('#ff40a0', 0.8))
@@ -588,7 +589,7 @@ def gear_crawler(ctx, i):
         r = 21 if (k % 4) in (1, 2) else 16.5
         pts.append((r * math.cos(a), r * math.sin(a)))
     poly(ctx, pts)
-    fill_stroke(ctx, metal, outline_of(metal), LINE)
+    cel(ctx, metal, outline_of(metal), LINE)
     circle(ctx, 0, 0, 11)
     fill_stroke(ctx, shade(metal, 0.75), outline_of(metal), 1.2)
     for k in range(4):

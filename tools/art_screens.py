@@ -95,13 +95,19 @@ def draw_frima_bust(ctx, x, y, scale, expr='determined', mirror=False):
     ctx.restore()
 
 
-def splash():
+def rune_backdrop(top, bottom, glow, ring, ring_size, ring_y, ring_alpha, seed):
+    """A dark screen with a soft glow and a faint magic circle at its centre."""
     surf, ctx = new_surface(SW, SH)
-    sky(ctx, SW, SH, [(0, rgb('#050814')), (1, rgb('#101a38'))])
-    radial_glow(ctx, 320, 220, 220, rgb('#3a5ad0', 0.35))
-    mc = magic_circle(200, rgb('#5a8aff'), seed=11)
-    ctx.set_source_surface(mc, 220, 120)
-    ctx.paint_with_alpha(0.55)
+    sky(ctx, SW, SH, [(0, top), (1, bottom)])
+    radial_glow(ctx, 320, ring_y + ring_size / 2, ring_size * 1.1, glow)
+    ctx.set_source_surface(magic_circle(ring_size, ring, seed=seed), 320 - ring_size / 2, ring_y)
+    ctx.paint_with_alpha(ring_alpha)
+    return surf, ctx
+
+
+def splash():
+    surf, ctx = rune_backdrop(rgb('#050814'), rgb('#101a38'), rgb('#3a5ad0', 0.35), rgb('#5a8aff'), 200, 120,
+                              0.55, 11)
     # emblem: a stylised Q made of a ring and a comet tail
     ctx.new_path()
     ctx.arc(320, 212, 52, 0, TAU)
@@ -165,12 +171,8 @@ def menu_item(text_ascii, text_jp):
 
 
 def game_over():
-    surf, ctx = new_surface(SW, SH)
-    sky(ctx, SW, SH, [(0, rgb('#120408')), (1, rgb('#3a0a18'))])
-    radial_glow(ctx, 320, 240, 300, rgb('#801028', 0.35))
-    mc = magic_circle(320, rgb('#ff4060'), seed=21)
-    ctx.set_source_surface(mc, 160, 80)
-    ctx.paint_with_alpha(0.25)
+    surf, ctx = rune_backdrop(rgb('#120408'), rgb('#3a0a18'), rgb('#801028', 0.35), rgb('#ff4060'), 320, 80,
+                              0.25, 21)
     fill = linear(0, 200, 0, 260, [(0, rgb('#ffd0d0')), (1, rgb('#e02030'))])
     fancy_text(ctx, 'GAME OVER', 320, 258, 72, fill, rgb('#200008'), line_w=3, family='DejaVu Serif',
                bold=True, spacing=6, glow=rgb('#ff3040', 0.9))

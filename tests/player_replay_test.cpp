@@ -66,12 +66,18 @@ Replay Play(const std::vector<std::pair<int, std::string>>& keys) {
   return r;
 }
 
+// The replays need the real program, which is built only with the SDL kit.
+#define REQUIRE_PROGRAM()                                  \
+  if (std::string(GRELVANE_BIN) == "grelvane-not-built") \
+  GTEST_SKIP() << "grelvane is not built"
+
 // Height of the slope line at x, less the standing height.
 double StandingOnSlope(double x) { return 1263 - 0.5 * (x - 1000) - 48; }
 
 }  // namespace
 
 TEST(PlayerReplay, StageStartsStandingAndWalksAtThreeThenSlowsByAQuarter) {
+  REQUIRE_PROGRAM();
   // 30 idle frames first: a press within 20 frames of play would dash.
   Replay r = Play({{30, "-"}, {10, "right"}, {20, "-"}});
   ASSERT_GE(r.trace.size(), 68u);
@@ -102,6 +108,7 @@ TEST(PlayerReplay, StageStartsStandingAndWalksAtThreeThenSlowsByAQuarter) {
 }
 
 TEST(PlayerReplay, JumpRisesOneHundredFiftyInTwentyFourFramesAndAirJumpNeedsAFreshPress) {
+  REQUIRE_PROGRAM();
   Replay r = Play({{30, "-"}, {30, "jump"}, {32, "-"},  // frames 38..67, 68..99
                    {1, "jump"}, {1, "-"}, {1, "jump"}, {1, "-"}, {1, "jump"}, {80, "-"}});
   ASSERT_GE(r.trace.size(), 180u);
@@ -140,6 +147,7 @@ TEST(PlayerReplay, JumpRisesOneHundredFiftyInTwentyFourFramesAndAirJumpNeedsAFre
 }
 
 TEST(PlayerReplay, DashToTapTimerFortyCameraFollowsAndCeilingBounce) {
+  REQUIRE_PROGRAM();
   // Press, 9 frames later press again and hold: a dash (frame 48).
   Replay r = Play({{30, "-"}, {1, "right"}, {9, "-"}, {70, "right"},  // 38, 39..47, 48..117
                    {2, "-"}, {10, "jump"}, {60, "-"}});              // 118..119, 120..129
@@ -171,6 +179,7 @@ TEST(PlayerReplay, DashToTapTimerFortyCameraFollowsAndCeilingBounce) {
 }
 
 TEST(PlayerReplay, WalkUpTheSlopeOntoTheLedgeAndAgainstTheWall) {
+  REQUIRE_PROGRAM();
   Replay r = Play({{30, "-"}, {560, "right"}, {30, "-"}});
   ASSERT_GE(r.trace.size(), 620u);
   int on_slope = 0;
@@ -200,6 +209,7 @@ TEST(PlayerReplay, WalkUpTheSlopeOntoTheLedgeAndAgainstTheWall) {
 // Walking left off the floor into the pit, three times: two restarts at the
 // stage start, then the game over, then back to the splash.
 TEST(PlayerReplay, ThreeFallsRestartTwiceThenEndTheGame) {
+  REQUIRE_PROGRAM();
   // One life: 30 idle frames, walk left into the pit, lie still through the
   // death fade; the next life begins 249 frames later.
   std::vector<std::pair<int, std::string>> keys;

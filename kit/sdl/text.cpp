@@ -330,4 +330,5 @@ void QuitText() {
   CloseFont(&default_font);
   CloseFont(&log_font);
   if (TTF_WasInit()) TTF_Quit();
+  FcFini();  // fontconfig's cache, loaded by the first font looked up
 }

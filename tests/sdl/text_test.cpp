@@ -33,6 +33,7 @@ TEST(FontNames, WindowsJapaneseNamesFindAnInstalledJapaneseFace) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FamilyOf(FindFontFile(Cp932ToUtf8(c.name))), c.family);
   }
+  FcFini();
 }
 
 struct Counts {

@@ -40,36 +40,39 @@ void ApplyPaint(SDL_Texture* texture, const Paint& paint) {
   ApplyScaleMode(texture);
 }
 
-// The texture to draw `handle` with, prepared; null when there is nothing to draw.
-static SDL_Texture* Prepare(int handle, int transparent, int* w, int* h, Paint* paint) {
-  if (!CanDraw()) return nullptr;
-  *paint = PaintFor(transparent);
-  SDL_Texture* texture = ImageTexture(handle, paint->needs_opaque, w, h);
-  if (texture) ApplyPaint(texture, *paint);
-  return texture;
+struct Prepared {
+  SDL_Texture* texture;  // null when there is nothing to draw
+  int w, h;
+  Paint paint;
+};
+
+// The texture to draw `handle` with, ready for one draw.
+static Prepared Prepare(int handle, int transparent) {
+  Prepared p = {};
+  if (!CanDraw()) return p;
+  p.paint = PaintFor(transparent);
+  p.texture = ImageTexture(handle, p.paint.needs_opaque, &p.w, &p.h);
+  if (p.texture) ApplyPaint(p.texture, p.paint);
+  return p;
 }
 
 int DrawImage(int x, int y, int handle, int transparent) {
-  int w, h;
-  Paint paint;
-  SDL_Texture* texture = Prepare(handle, transparent, &w, &h, &paint);
-  if (!texture) return -1;
-  SDL_Rect dst = {x, y, w, h};
-  return SDL_RenderCopy(screen.renderer, texture, nullptr, &dst) == 0 ? 0 : -1;
+  Prepared p = Prepare(handle, transparent);
+  if (!p.texture) return -1;
+  SDL_Rect dst = {x, y, p.w, p.h};
+  return SDL_RenderCopy(screen.renderer, p.texture, nullptr, &dst) == 0 ? 0 : -1;
 }
 
 static int DrawCentred(float x, float y, double scale, double angle, int handle, int transparent,
                        int mirrored) {
-  int w, h;
-  Paint paint;
-  SDL_Texture* texture = Prepare(handle, transparent, &w, &h, &paint);
-  if (!texture) return -1;
-  float dw = (float)(w * scale), dh = (float)(h * scale);
+  Prepared p = Prepare(handle, transparent);
+  if (!p.texture) return -1;
+  float dw = (float)(p.w * scale), dh = (float)(p.h * scale);
   SDL_FRect dst = {x - dw / 2, y - dh / 2, dw, dh};
   // SDL turns clockwise for a positive angle too, in degrees.
   double degrees = angle * 180.0 / M_PI;
   SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-  return SDL_RenderCopyExF(screen.renderer, texture, nullptr, &dst, degrees, nullptr, flip) == 0
+  return SDL_RenderCopyExF(screen.renderer, p.texture, nullptr, &dst, degrees, nullptr, flip) == 0
              ? 0 : -1;
 }
 
@@ -85,26 +88,22 @@ int DrawImageRotatedInt(int x, int y, double scale, double angle, int handle, in
 
 int DrawImageRect(int x, int y, int src_x, int src_y, int width, int height, int handle,
                   int transparent, int mirrored) {
-  int w, h;
-  Paint paint;
-  SDL_Texture* texture = Prepare(handle, transparent, &w, &h, &paint);
-  if (!texture) return -1;
+  Prepared p = Prepare(handle, transparent);
+  if (!p.texture) return -1;
   SDL_Rect src = {src_x, src_y, width, height};
   SDL_Rect dst = {x, y, width, height};
   SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-  return SDL_RenderCopyEx(screen.renderer, texture, &src, &dst, 0.0, nullptr, flip) == 0 ? 0 : -1;
+  return SDL_RenderCopyEx(screen.renderer, p.texture, &src, &dst, 0.0, nullptr, flip) == 0 ? 0 : -1;
 }
 
 // SDL_RenderGeometry leaves the texture's colour and alpha modulation out, so
 // brightness and blend parameter travel in the vertex colours.
 int DrawImageQuadF(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                    int handle, int transparent) {
-  int w, h;
-  Paint paint;
-  SDL_Texture* texture = Prepare(handle, transparent, &w, &h, &paint);
-  if (!texture) return -1;
+  Prepared p = Prepare(handle, transparent);
+  if (!p.texture) return -1;
   SDL_Color tint = {(Uint8)draw_state.bright_r, (Uint8)draw_state.bright_g,
-                    (Uint8)draw_state.bright_b, paint.alpha};
+                    (Uint8)draw_state.bright_b, p.paint.alpha};
   const SDL_Vertex corners[4] = {
       {{x1, y1}, tint, {0, 0}},
       {{x2, y2}, tint, {1, 0}},
@@ -112,7 +111,7 @@ int DrawImageQuadF(float x1, float y1, float x2, float y2, float x3, float y3, f
       {{x4, y4}, tint, {0, 1}},
   };
   static const int kTriangles[6] = {0, 1, 2, 0, 2, 3};
-  return SDL_RenderGeometry(screen.renderer, texture, corners, 4, kTriangles, 6) == 0 ? 0 : -1;
+  return SDL_RenderGeometry(screen.renderer, p.texture, corners, 4, kTriangles, 6) == 0 ? 0 : -1;
 }
 
 int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle,

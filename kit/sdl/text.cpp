@@ -165,6 +165,16 @@ static const SdlFont* FontOf(int handle) {
   return &fonts[handle - 1];
 }
 
+// Declares `text` and formats the arguments after `format` into it.
+#define FORMAT_ARGUMENTS(text, format)             \
+  char text[FORMAT_SIZE];                          \
+  do {                                             \
+    va_list args;                                  \
+    va_start(args, format);                        \
+    vsnprintf(text, sizeof text, format, args);    \
+    va_end(args);                                  \
+  } while (0)
+
 // ---- rendering and the cache ------------------------------------------------------
 
 static SDL_Surface* RenderFace(TTF_Font* face, bool antialias, const char* utf8, SDL_Color color) {
@@ -256,31 +266,19 @@ static int DrawLines(const SdlFont* font, int x, int y, unsigned color, const ch
 }
 
 int DrawText(int x, int y, unsigned color, const char* format, ...) {
-  char text[FORMAT_SIZE];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGUMENTS(text, format);
   return DrawLines(&default_font, x, y, color, text, false);
 }
 
 int DrawTextWithFont(int x, int y, unsigned color, int font, const char* format, ...) {
-  char text[FORMAT_SIZE];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGUMENTS(text, format);
   return DrawLines(FontOf(font), x, y, color, text, false);
 }
 
 int TextWidthWithFont(int font, const char* format, ...) {
   const SdlFont* f = FontOf(font);
   if (!f) return -1;
-  char text[FORMAT_SIZE];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGUMENTS(text, format);
   int w = 0, h = 0;
   if (text[0] && TTF_SizeUTF8(f->face, Cp932ToUtf8(text).c_str(), &w, &h) != 0) return -1;
   return w;
@@ -289,11 +287,7 @@ int TextWidthWithFont(int font, const char* format, ...) {
 // ---- the debug log ----------------------------------------------------------------
 
 int PrintDebug(const char* format, ...) {
-  char text[FORMAT_SIZE];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGUMENTS(text, format);
   KitLogDebug(text);
   return 0;
 }

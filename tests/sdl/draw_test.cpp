@@ -91,6 +91,18 @@ TEST_F(SdlKitTest, QuadStretchesTheCornersInClockwiseOrder) {
   EXPECT_TRUE(Near(Pixel(20, 144), {0, 0, 0}));
 }
 
+// Clears to `ground` (x 0..99, y 0..39) and draws an 8 x 8 `image` under the
+// blend mode once with each kind of drawing, from x 10, 30 and 50 at y 10.
+static void DrawEveryWay(unsigned ground, int mode, int param, int image, int transparent) {
+  ClearScreen();
+  SetBlendMode(BLEND_NONE, 0);
+  DrawBox(0, 0, 100, 40, ground, 1);
+  SetBlendMode(mode, param);
+  DrawImage(10, 10, image, transparent);
+  DrawImageQuad(30, 10, 38, 10, 38, 18, 30, 18, image, transparent);
+  DrawImageRotated(54.0f, 14.0f, 1.0, 0.0, image, transparent);
+}
+
 // A colour (200, 100, 0) drawn over a box of (0, 0, 100) by every kind of
 // drawing, under each blend mode.
 TEST_F(SdlKitTest, BlendModesWithTheirClampedParameter) {
@@ -113,13 +125,7 @@ TEST_F(SdlKitTest, BlendModesWithTheirClampedParameter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " param " << c.param);
-    ClearScreen();
-    SetBlendMode(BLEND_NONE, 0);
-    DrawBox(0, 0, 200, 40, MakeColor(0, 0, 100), 1);
-    SetBlendMode(c.mode, c.param);
-    DrawImage(10, 10, image, 1);
-    DrawImageRotated(34.0f, 14.0f, 1.0, 0.0, image, 1);
-    DrawImageQuad(50, 10, 58, 10, 58, 18, 50, 18, image, 1);
+    DrawEveryWay(MakeColor(0, 0, 100), c.mode, c.param, image, 1);
     DrawBox(70, 10, 78, 18, MakeColor(200, 100, 0), 1);
     for (int x : {14, 34, 54, 74}) {
       SCOPED_TRACE(::testing::Message() << "x " << x);
@@ -177,13 +183,7 @@ TEST_F(SdlKitTest, TransparentFlagLeavesOutOrKeepsThePicturesAlpha) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " transparent " << c.transparent);
-    ClearScreen();
-    SetBlendMode(BLEND_NONE, 0);
-    DrawBox(0, 0, 100, 40, MakeColor(255, 0, 0), 1);
-    SetBlendMode(c.mode, c.param);
-    DrawImage(10, 10, image, c.transparent);
-    DrawImageQuad(30, 10, 38, 10, 38, 18, 30, 18, image, c.transparent);
-    DrawImageRotated(54.0f, 14.0f, 1.0, 0.0, image, c.transparent);
+    DrawEveryWay(MakeColor(255, 0, 0), c.mode, c.param, image, c.transparent);
     for (int x : {10, 30, 50}) {
       SCOPED_TRACE(::testing::Message() << "x " << x);
       EXPECT_TRUE(Near(Pixel(x + 1, 14), c.left));

@@ -78,3 +78,15 @@ TEST_F(SdlKitTest, RecordingWritesEveryFrameWithItsSeed) {
   EXPECT_EQ(replay.seed, 1234u);
   EXPECT_EQ(replay.total_frames, 6);
 }
+
+// No display and no terminal to ask on: the start-up question falls back to
+// its No (a window), an OK box to OK; both are noted for the trace.
+TEST(MessageBoxWithoutDisplay, QuestionAnswersNoAndIsNoted) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  ASSERT_NE(freopen("/dev/null", "r", stdin), nullptr);
+  KitConfigure(KitHostConfig());
+  EXPECT_EQ(ShowMessageBox("フルスクリーンモードで起動しますか？", "スクリーン設定", MB_YESNO | MB_ICONQUESTION), ID_NO);
+  EXPECT_EQ(ShowMessageBox("read error", "エラー", MB_OK), ID_OK);
+  EXPECT_EQ(KitFrameMessageCount(KIT_MSG_BOX), 2);
+}

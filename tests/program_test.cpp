@@ -1,0 +1,79 @@
+// The real program run headless: frame count, trace, timing log, replays.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+
+static const std::vector<std::string> kHeadless = {"--headless", "--nodraw", "--data", "/nonexistent"};
+
+static std::vector<std::string> With(std::vector<std::string> extra) {
+  std::vector<std::string> args = kHeadless;
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+TEST(Program, TwoHundredFramesGiveTwoHundredTraceLinesAndAPacedLog) {
+  GameRun run = RunGame(With({"--frames", "200"}));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.trace.size(), 200u);
+  for (size_t i = 0; i < run.trace.size(); i++) EXPECT_EQ(JsonNumber(run.trace[i], "frame"), (double)i);
+  // Boot, then the splash fading in.
+  EXPECT_EQ(JsonNumber(run.trace[0], "func_state"), 1);
+  EXPECT_EQ(JsonNumber(run.trace[199], "func_state"), 1);
+  EXPECT_EQ(JsonNumber(run.trace[199], "screen_timer"), 199);
+  for (const char* key : {"stage_index", "fade_level", "state_timer", "se", "debug", "msgbox"})
+    EXPECT_FALSE(JsonAt(run.trace[5], key).empty()) << key;
+
+  std::string log = ReadWholeFile(run.dir + "/txt.txt");
+  ASSERT_EQ(log.compare(0, 4, "0:0\n"), 0);
+  int lines = 0, bad = 0;
+  size_t pos = 0;
+  while (pos < log.size()) {
+    size_t end = log.find('\n', pos);
+    std::string line = log.substr(pos, end - pos);
+    int index = 0, wait = 0;
+    sscanf(line.c_str(), "%d:%d", &index, &wait);
+    EXPECT_EQ(index, lines % 60) << line;
+    if (lines > 0 && wait != 16 && wait != 17) bad++;
+    lines++;
+    pos = end + 1;
+  }
+  EXPECT_EQ(lines, 200);
+  EXPECT_EQ(bad, 0);
+}
+
+// Pressing confirm on the splash, then start on the title: with no data the
+// stage still loads and the missing map is reported in the trace.
+TEST(Program, ReplaysDriveTheGameAndRepeatExactly) {
+  const std::string replay = "seed 5\n3 -\n1 shot\n2 -\n1 shot\n30 right\n";
+  GameRun first = RunGame(kHeadless, replay);
+  GameRun second = RunGame(kHeadless, replay);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  ASSERT_EQ(first.trace.size(), 37u);  // the run ends with its replay
+  EXPECT_EQ(first.trace, second.trace);
+  std::vector<double> states = TraceSeries(first.trace, "func_state");
+  EXPECT_EQ(states[3], 9);   // confirm ended the splash
+  EXPECT_EQ(states[4], 10);  // title
+  EXPECT_EQ(states[6], 11);  // start chosen
+  bool map_missing_reported = false;
+  for (const std::string& line : first.trace)
+    map_missing_reported |= JsonAt(line, "msgbox").find("\xE3\x82\xB2") != std::string::npos;  // ゲ...
+  EXPECT_TRUE(map_missing_reported);
+}
+
+TEST(Program, MalformedReplayStopsBeforeTheFirstFrame) {
+  GameRun run = RunGame(kHeadless, "2 -\n3 jmup\n");
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.trace.empty());
+}
+
+TEST(Program, RecordedKeysPlayBack) {
+  // A headless run reads no devices, so its recording holds the replay's keys.
+  GameRun run = RunGame(With({"--record", "/tmp/grelvane-recorded.replay"}), "seed 9\n4 -\n2 shot\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string recorded = ReadWholeFile("/tmp/grelvane-recorded.replay");
+  EXPECT_NE(recorded.find("seed 9"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("2 shot"), std::string::npos) << recorded;
+}

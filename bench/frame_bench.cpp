@@ -1,0 +1,75 @@
+// How fast and how lean is a frame? Runs the real game headless on the real
+// data through a scripted play of the first stage, with and without drawing,
+// for a short and a long run, and prints time per frame and peak memory.
+// A long run that needs more memory than a short one would show a leak.
+//
+//   frame_bench [frames]      (default 36000: ten minutes of play)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Start a game from the title, then run right with jumps and shots, forever.
+static const char kReplay[] =
+    "seed 1\n"
+    "30 -\n1 shot\n20 -\n1 shot\n"
+    "400 skip\n"
+    "20 right\n1 right,jump\n20 right\n1 right,shot\n";
+
+struct Result {
+  double seconds;
+  long peak_kb;
+  int status;
+};
+
+static Result Run(long frames, bool draw, const std::string& replay_path) {
+  std::vector<std::string> args = {GRELVANE_BIN, "--headless", "--data", DATA_DIR,
+                                   "--replay", replay_path, "--frames", std::to_string(frames)};
+  if (!draw) args.push_back("--nodraw");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir("/tmp") != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {seconds, usage.ru_maxrss, status};
+}
+
+int main(int argc, char** argv) {
+  long frames = argc > 1 ? atol(argv[1]) : 36000;
+  std::string replay_path = "/tmp/grelvane-bench.replay";
+  FILE* f = fopen(replay_path.c_str(), "w");
+  if (!f) return 1;
+  fputs(kReplay, f);
+  // Repeat the running part so the replay covers the whole run.
+  for (long n = 0; n < frames / 42 + 1; n++) fputs("20 right\n1 right,jump\n20 right\n1 right,shot\n", f);
+  fclose(f);
+
+  printf("%-24s %10s %12s %12s %10s\n", "run", "frames", "seconds", "us/frame", "peak MB");
+  for (bool draw : {false, true}) {
+    for (long n : {frames / 10, frames}) {
+      Result r = Run(n, draw, replay_path);
+      if (r.status != 0) {
+        printf("run failed (status %d)\n", r.status);
+        return 1;
+      }
+      printf("%-24s %10ld %12.2f %12.1f %10.1f\n", draw ? "headless, drawing" : "headless, --nodraw", n,
+             r.seconds, r.seconds * 1e6 / n, r.peak_kb / 1024.0);
+    }
+  }
+  printf("(a frame has 16667 us at 60 frames per second)\n");
+  return 0;
+}

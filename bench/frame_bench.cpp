@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <time.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +20,12 @@ static const char kReplay[] =
     "30 -\n1 shot\n20 -\n1 shot\n"
     "400 skip\n"
     "20 right\n1 right,jump\n20 right\n1 right,shot\n";
+
+static double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
 
 struct Result {
   double seconds;
@@ -34,7 +40,7 @@ static Result Run(long frames, bool draw, const std::string& replay_path) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
+  double start = Now();
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir("/tmp") != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
@@ -44,7 +50,7 @@ static Result Run(long frames, bool draw, const std::string& replay_path) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = Now() - start;
   return {seconds, usage.ru_maxrss, status};
 }
 

@@ -69,11 +69,14 @@ TEST(Program, MalformedReplayStopsBeforeTheFirstFrame) {
   EXPECT_TRUE(run.trace.empty());
 }
 
-TEST(Program, RecordedKeysPlayBack) {
-  // A headless run reads no devices, so its recording holds the replay's keys.
-  GameRun run = RunGame(With({"--record", "/tmp/grelvane-recorded.replay"}), "seed 9\n4 -\n2 shot\n");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  std::string recorded = ReadWholeFile("/tmp/grelvane-recorded.replay");
-  EXPECT_NE(recorded.find("seed 9"), std::string::npos) << recorded;
-  EXPECT_NE(recorded.find("2 shot"), std::string::npos) << recorded;
+// A headless run reads no devices: its recording holds its seed and idle keys,
+// and plays back to the same trace.
+TEST(Program, RecordingsPlayBack) {
+  std::string path = testing::TempDir() + "grelvane-recorded.replay";
+  GameRun live = RunGame(With({"--seed", "9", "--frames", "6", "--record", path}));
+  ASSERT_EQ(live.exit_code, 0) << live.err;
+  std::string recorded = ReadWholeFile(path);
+  EXPECT_NE(recorded.find("seed 9\n6 -\n"), std::string::npos) << recorded;
+  GameRun again = RunGame(kHeadless, recorded);
+  EXPECT_EQ(again.trace, live.trace);
 }

@@ -83,10 +83,12 @@ void DrawPauseMenu(const char* const* items, int* cursor) {
   if (CheckStatePad(btn_up) == 1) *cursor = *cursor > 0 ? *cursor - 1 : n - 1;
   if (CheckStatePad(btn_down) == 1) *cursor = *cursor < n - 1 ? *cursor + 1 : 0;
 
+  // A dark band behind the chosen item: the outlined white text stays clear
+  // on it and it stands out from the red veil.
   int left = 320 - widest / 2;
   int top = 190 + 20 * *cursor;
   SetBlendMode(BLEND_ALPHA, 100);
-  DrawBox(left - 10, top, left + widest + 10, top + 18, MakeColor(255, 255, 255), 1);
+  DrawBox(left - 10, top, left + widest + 10, top + 18, MakeColor(0, 0, 0), 1);
   SetBlendMode(BLEND_NONE, 0);
   for (int j = 0; j < n; j++) {
     int w = TextWidthWithFont(text_font, "%s", items[j]);

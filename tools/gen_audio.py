@@ -21,6 +21,7 @@ is MUSIC_LEVEL_DB: the mix is balanced by the files, not by the volumes.
 Run directly to write into a directory and print level figures:
     python3 tools/gen_audio.py OUT_DIR
 """
+import ctypes
 import hashlib
 import math
 import os
@@ -200,87 +201,57 @@ def osc_sweep(freqs, shape="sine"):
 
 # ---- instruments (one note -> mono samples) -----------------------------------
 
-def inst_lead(f, hold, vel, style):
-    n = int(hold * SR)
-    if style == "pulse":
-        env = env_adsr(n, 0.01, 0.3, 0.7, 0.12)
-        x = additive(f, len(env), "pulse25", cutoff=f * 6, vibrato=0.006)
-    elif style == "brass":
-        env = env_adsr(n, 0.04, 0.4, 0.8, 0.15)
-        x = additive(f, len(env), "saw", cutoff=1400 * (f / 440) ** 0.5, vibrato=0.005,
-                     sweep_to=3800 * (f / 440) ** 0.5, sweep_s=0.12)
-    elif style == "flute":
-        env = env_adsr(n, 0.06, 0.3, 0.85, 0.2)
-        x = additive(f, len(env), "flute", vibrato=0.008, vib_rate=5.0)
-    elif style == "bell":
-        env = env_adsr(n, 0.002, 0.9, 0.0, 0.6)
-        x = fm(f, len(env), 3.5, 2.5, index_decay=0.4)
-    elif style == "organ":
-        env = env_adsr(n, 0.01, 0.2, 0.9, 0.1)
-        x = additive(f, len(env), "organ") * 0.6
-    elif style == "square":
-        env = env_adsr(n, 0.005, 0.15, 0.6, 0.08)
-        x = additive(f, len(env), "square", cutoff=f * 8, vibrato=0.004)
-    else:
-        raise ValueError(style)
-    return x * env * vel
+def brass(f, n):
+    bite = np.minimum(times(n) / 0.06, 1.0) * 0.3 + 0.7
+    return bite * additive(f, n, "saw", cutoff=1400 * (f / 440) ** 0.5, vibrato=0.005,
+                           sweep_to=3800 * (f / 440) ** 0.5, sweep_s=0.12)
 
 
-def inst_bass(f, hold, vel, style):
-    n = int(hold * SR)
-    if style == "saw":
-        env = env_adsr(n, 0.004, 0.15, 0.6, 0.05)
-        x = additive(f, len(env), "saw", cutoff=260, sweep_to=1800, sweep_s=0.07)
-    elif style == "round":
-        env = env_adsr(n, 0.006, 0.3, 0.7, 0.06)
-        x = additive(f, len(env), "triangle") * 0.9 + 0.3 * np.sin(2 * np.pi * f * times(len(env)))
-    elif style == "fm":
-        env = env_adsr(n, 0.003, 0.2, 0.5, 0.05)
-        x = fm(f, len(env), 1.0, 3.0, index_decay=0.08)
-    elif style == "square":
-        env = env_adsr(n, 0.003, 0.12, 0.55, 0.04)
-        x = additive(f, len(env), "square", cutoff=700, sweep_to=1900, sweep_s=0.05)
-    else:
-        raise ValueError(style)
-    return x * env * vel
+def ensemble(shape, detunes, **kw):
+    """Several slightly detuned copies of one tone, as a section plays."""
+    return lambda f, n: sum(additive(f, n, shape, detune=d, **kw) for d in detunes) / len(detunes)
 
 
-def inst_pad(f, hold, vel, style):
-    n = int(hold * SR)
-    env = env_adsr(n, 0.35, 1.0, 0.8, 0.6)
-    if style == "strings":
-        x = sum(additive(f, len(env), "saw", cutoff=2200, detune=d, vibrato=0.003)
-                for d in (-9, 0, 8)) / 3
-    elif style == "choir":
-        x = sum(additive(f, len(env), "choir", detune=d, vibrato=0.004, vib_rate=4.7)
-                for d in (-6, 5)) / 2
-    elif style == "warm":
-        x = sum(additive(f, len(env), "triangle", detune=d) for d in (-7, 7)) / 2
-    else:
-        raise ValueError(style)
-    return x * env * vel
+PAD_ENVELOPE = (0.35, 1.0, 0.8, 0.6)
+
+# Every voice: (part, style) -> envelope (attack s, decay s, sustain, release s)
+# and the tone, a function of frequency and length in samples.
+# part   style       envelope                      tone
+VOICES = {
+    ("lead", "pulse"): ((0.01, 0.3, 0.7, 0.12),
+                        lambda f, n: additive(f, n, "pulse25", cutoff=f * 6, vibrato=0.006)),
+    ("lead", "brass"): ((0.04, 0.4, 0.8, 0.15), brass),
+    ("lead", "flute"): ((0.06, 0.3, 0.85, 0.2),
+                        lambda f, n: additive(f, n, "flute", vibrato=0.008, vib_rate=5.0)),
+    ("lead", "bell"): ((0.002, 0.9, 0.0, 0.6), lambda f, n: fm(f, n, 3.5, 2.5, index_decay=0.4)),
+    ("lead", "organ"): ((0.01, 0.2, 0.9, 0.1), lambda f, n: additive(f, n, "organ") * 0.6),
+    ("lead", "square"): ((0.005, 0.15, 0.6, 0.08),
+                         lambda f, n: additive(f, n, "square", cutoff=f * 8, vibrato=0.004)),
+    ("bass", "saw"): ((0.004, 0.15, 0.6, 0.05),
+                      lambda f, n: additive(f, n, "saw", cutoff=260, sweep_to=1800, sweep_s=0.07)),
+    ("bass", "round"): ((0.006, 0.3, 0.7, 0.06),
+                        lambda f, n: additive(f, n, "triangle") * 0.9 + 0.3 * np.sin(2 * np.pi * f * times(n))),
+    ("bass", "fm"): ((0.003, 0.2, 0.5, 0.05), lambda f, n: fm(f, n, 1.0, 3.0, index_decay=0.08)),
+    ("bass", "square"): ((0.003, 0.12, 0.55, 0.04),
+                         lambda f, n: additive(f, n, "square", cutoff=700, sweep_to=1900, sweep_s=0.05)),
+    ("pad", "stab"): ((0.008, 0.15, 0.5, 0.12), ensemble("saw", (-8, 7), cutoff=2600)),
+    ("pad", "strings"): (PAD_ENVELOPE, ensemble("saw", (-9, 0, 8), cutoff=2200, vibrato=0.003)),
+    ("pad", "choir"): (PAD_ENVELOPE, ensemble("choir", (-6, 5), vibrato=0.004, vib_rate=4.7)),
+    ("pad", "warm"): (PAD_ENVELOPE, ensemble("triangle", (-7, 7))),
+    ("arp", "pluck"): ((0.002, 0.12, 0.0, 0.1),
+                       lambda f, n: additive(f, n, "pulse25", cutoff=600, sweep_to=4600, sweep_s=0.05)),
+    ("arp", "glass"): ((0.002, 0.5, 0.0, 0.4), lambda f, n: fm(f, n, 2.0, 1.6, index_decay=0.25)),
+    ("arp", "chip"): ((0.002, 0.08, 0.4, 0.03),
+                      lambda f, n: additive(f, n, "pulse125", cutoff=f * 10)),
+    ("arp", "harp"): ((0.002, 0.6, 0.0, 0.5),
+                      lambda f, n: additive(f, n, "harp", cutoff=400, sweep_to=3400, sweep_s=0.4)),
+}
 
 
-def inst_arp(f, hold, vel, style):
-    n = int(hold * SR)
-    if style == "pluck":
-        env = env_adsr(n, 0.002, 0.12, 0.0, 0.1)
-        x = additive(f, len(env), "pulse25", cutoff=600, sweep_to=4600, sweep_s=0.05)
-    elif style == "glass":
-        env = env_adsr(n, 0.002, 0.5, 0.0, 0.4)
-        x = fm(f, len(env), 2.0, 1.6, index_decay=0.25)
-    elif style == "chip":
-        env = env_adsr(n, 0.002, 0.08, 0.4, 0.03)
-        x = additive(f, len(env), "pulse125", cutoff=f * 10)
-    elif style == "harp":
-        env = env_adsr(n, 0.002, 0.6, 0.0, 0.5)
-        x = additive(f, len(env), "harp", cutoff=400, sweep_to=3400, sweep_s=0.4)
-    else:
-        raise ValueError(style)
-    return x * env * vel
-
-
-INSTRUMENTS = {"lead": inst_lead, "bass": inst_bass, "pad": inst_pad, "arp": inst_arp}
+def render_note(part, style, f, hold, vel):
+    envelope, tone = VOICES[(part, style)]
+    env = env_adsr(int(hold * SR), *envelope)
+    return tone(f, len(env)) * env * vel
 
 
 # ---- drums --------------------------------------------------------------------
@@ -347,7 +318,7 @@ class Song:
 
     def note(self, bus, kind, style, beat, midi, beats, vel=1.0, pan=0.0):
         hold = beats * self.spb / SR
-        self.place(bus, beat, INSTRUMENTS[kind](midi_hz(midi), hold, vel, style), pan)
+        self.place(bus, beat, render_note(kind, style, midi_hz(midi), hold, vel), pan)
 
     def looped(self, name):
         """The bus folded onto the loop: what rings past the end sounds at the
@@ -501,12 +472,17 @@ def arp_bar(song, key, bar, chord, order, style, step_beats=0.5, octave=1, vel=0
                   vel, pan)
 
 
-def mixdown(song, rng, sends, reverb_s=1.8, echo_bus=None, echo_beats=0.75):
+BUS_GAIN = {"bass": 0.6}
+
+
+def mixdown(song, rng, sends, reverb_s=1.8, echo_bus=None, echo_beats=0.75, gains=None):
     """Buses to the final stereo loop: folded tails, echo and reverb."""
+    gains = dict(BUS_GAIN, **(gains or {}))
     out = np.zeros((2, song.n))
     wet_in = np.zeros((2, song.n))
     for name in song.buses:
         x = song.looped(name)
+        x *= gains.get(name, 1.0)
         if echo_bus and name == echo_bus:
             x = x + echo(x, song.spb, echo_beats) * 0.6
         out += x
@@ -518,14 +494,14 @@ def mixdown(song, rng, sends, reverb_s=1.8, echo_bus=None, echo_beats=0.75):
 
 
 def master(x):
-    """Level the piece to the game's music level and round off the peaks."""
+    """Level the piece to the game's music level and round off the peaks below
+    -1.5 dBFS, leaving the encoder room."""
     target_rms = db(MUSIC_LEVEL_DB - kit_gain_db(MUSIC_VOLUME))
     x = x * (target_rms / math.sqrt(np.mean(x ** 2)))
-    peak = np.max(np.abs(x))
-    if peak > 0.7:
-        # Soft knee above 0.7 keeps the peaks below full scale.
-        over = np.abs(x) > 0.7
-        x = np.where(over, np.sign(x) * (0.7 + 0.28 * np.tanh((np.abs(x) - 0.7) / 0.28)), x)
+    knee, room = 0.6, 0.24
+    mag = np.abs(x)
+    over = mag > knee
+    x[over] = np.sign(x[over]) * (knee + room * np.tanh((mag[over] - knee) / room))
     return x
 
 
@@ -578,7 +554,7 @@ def piece_stage0(rng, rnd):
         bass_bar(song, key, bar, chord, "1.1.8.1.1.1.5.8." if bar % 8 < 7 else "1.1.8.1.5-5-3-8-",
                  "saw", vel=0.75)
         pad_bar(song, key, bar, chord, "warm", vel=0.22)
-        arp_bar(song, key, bar, chord, [0, 2, 1, 2, 3, 2, 1, 2], "pluck", 0.5, 1, 0.2, pan=-0.35)
+        arp_bar(song, key, bar, chord, [0, 2, 1, 2, 3, 2, 1, 2], "pluck", 0.5, 1, 0.45, pan=-0.35)
         fill = bar % 8 == 7
         drum_bar(song, kit, bar, {
             "k": "x.....x.x.......", "s": "....x.......x.x." if fill else "....x.......x...",
@@ -630,7 +606,7 @@ def piece_stage2(rng, rnd):
         bass_bar(song, key, bar, chord, "1.1.1.1.1.1.1.5.", "square", vel=0.7)
         for i, m in enumerate(key.chord(chord, 3)):
             for s in (0, 1.5, 3):
-                song.note("pad", "pad", "strings", bar * 4 + s, m, 0.35, 0.18, (-0.3, 0, 0.3)[i])
+                song.note("pad", "pad", "stab", bar * 4 + s, m, 0.35, 0.3, (-0.3, 0, 0.3)[i])
         drum_bar(song, kit, bar, {"k": "x..x..x...x..x..", "t": "..........x...x." if bar % 4 == 3
                                   else "................", "s": "....x.......x...",
                                   "h": "xxx.xxx.xxx.xxx."}, 0.9)
@@ -657,7 +633,7 @@ def piece_stage3(rng, rnd):
     for bar, chord in enumerate(prog):
         bass_bar(song, key, bar, chord, "1.8.1.8.1.8.5.8.", "fm", vel=0.7)
         pad_bar(song, key, bar, chord, "strings", vel=0.22)
-        arp_bar(song, key, bar, chord, [0, 1, 2, 3, 4, 3, 2, 1], "chip", 0.25, 1, 0.16, pan=0.3)
+        arp_bar(song, key, bar, chord, [0, 1, 2, 3, 4, 3, 2, 1], "chip", 0.25, 1, 0.3, pan=0.3)
         drum_bar(song, kit, bar, {"k": "x...x...x...x.x.", "s": "....X.......X..x",
                                   "h": "x.xxx.xxx.xxx.xx",
                                   "c": "x..............." if bar % 8 == 0 else "................"})
@@ -669,7 +645,7 @@ def piece_stage3(rng, rnd):
 
 def boss_piece(rng, rnd, root, scale, bpm, bars, prog, bass_pattern, bass_style, lead_style,
                arp_style, drums, pad_style="strings", beats_per_bar=4, riff_rhythms=None,
-               reverb=1.3):
+               reverb=1.3, gains=None):
     key = Key(root, scale)
     song = Song(bpm=bpm, bars=bars, beats_per_bar=beats_per_bar)
     kit = make_drums(rng)
@@ -683,7 +659,7 @@ def boss_piece(rng, rnd, root, scale, bpm, bars, prog, bass_pattern, bass_style,
         chord = prog[bar % len(prog)]
         bass_bar(song, key, bar, chord, bass_pattern, bass_style, vel=0.8)
         pad_bar(song, key, bar, chord, pad_style, vel=0.2)
-        arp_bar(song, key, bar, chord, [0, 2, 1, 3, 2, 4, 3, 1], arp_style, 0.25, 1, 0.14, pan=-0.3)
+        arp_bar(song, key, bar, chord, [0, 2, 1, 3, 2, 4, 3, 1], arp_style, 0.25, 1, 0.3, pan=-0.3)
         pattern = drums[bar % len(drums)]
         drum_bar(song, kit, bar, pattern)
     phrase_beats = len(half) * bpb
@@ -691,7 +667,7 @@ def boss_piece(rng, rnd, root, scale, bpm, bars, prog, bass_pattern, bass_style,
         phrase = (a, b)[i % 2]
         play_melody(song, "lead", "lead", lead_style, key, phrase, start, 0.4, 0.05)
     return mixdown(song, rng, {"lead": 0.22, "pad": 0.3, "arp": 0.2, "drums": 0.06}, reverb,
-                   echo_bus="lead", echo_beats=0.75)
+                   echo_bus="lead", echo_beats=0.75, gains=gains)
 
 
 def piece_boss0(rng, rnd):
@@ -719,7 +695,8 @@ def piece_boss2(rng, rnd):
     riffs = [[(0, 1), (1, 1), (2, 1)], [(0, 2), (2, 0.5), (2.5, 0.5)]]
     return boss_piece(rng, rnd, 55, "harmonic", 180, 48, [0, 3, 4, 0, 5, 3, 4, 4],
                       "1...5...5...", "fm", "organ", "glass", [accent] + [beat] * 7,
-                      pad_style="strings", beats_per_bar=3, riff_rhythms=riffs, reverb=2.0)
+                      pad_style="strings", beats_per_bar=3, riff_rhythms=riffs, reverb=2.0,
+                      gains={"arp": 0.5})
 
 
 def piece_boss3(rng, rnd):
@@ -728,7 +705,7 @@ def piece_boss3(rng, rnd):
     turn = dict(beat, s="....X.......XxXX", c="x...............")
     return boss_piece(rng, rnd, 60, "harmonic", 150, 32, [0, 5, 3, 4, 0, 5, 1, 4],
                       "1.1.8.1.1.1.5.3.", "saw", "brass", "harp", [turn] + [beat] * 3,
-                      pad_style="choir", reverb=1.8)
+                      pad_style="choir", reverb=1.8, gains={"drums": 0.6})
 
 
 PIECES = [
@@ -991,6 +968,18 @@ def generator_digest():
     return h.hexdigest()
 
 
+def keep_freed_memory():
+    """The mixing makes and drops many arrays of tens of megabytes; letting the
+    C library keep that memory instead of handing it back to the system and
+    faulting it in again halves the time taken."""
+    try:
+        libc = ctypes.CDLL("libc.so.6")
+        libc.mallopt(-3, 1 << 30)  # M_MMAP_THRESHOLD
+        libc.mallopt(-1, 1 << 30)  # M_TRIM_THRESHOLD
+    except (OSError, AttributeError):
+        pass
+
+
 def generate(source_dir, out_dir, report=None):
     """Writes the sounds, unless the ones already there came from this very
     generator (the data tree is rebuilt whenever any of its tools changes)."""
@@ -1002,6 +991,7 @@ def generate(source_dir, out_dir, report=None):
             if f.read().strip() == digest:
                 report.append("sounds unchanged")
                 return report
+    keep_freed_memory()
     generate_effects(os.path.join(out_dir, "se"), report)
     generate_music(os.path.join(out_dir, "bgm"), report)
     with open(stamp, "w") as f:

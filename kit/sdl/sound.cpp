@@ -1,0 +1,305 @@
+// Sound over SDL_mixer.
+//
+// Every sound, effect or music piece alike, is decoded whole into one
+// Mix_Chunk (WAV and Ogg Vorbis) and played on mixer channels: a sound loaded
+// with n buffers can sound n times at once, each play on a channel of its own
+// (at most three). Handles are issued once and never reused, so a stale handle
+// kept by the game can never reach a newer sound.
+//
+// Volume: the game's 0..255 scale is a loudness scale, not a linear gain.
+//     gain = sqrt(volume / 255)        (10 dB per tenfold of the value)
+//     255 -> 0 dB, 128 -> -3 dB, 32 -> -9 dB, 16 -> -12 dB,
+//     10 -> -14 dB, 8 -> -15 dB, 2 -> -21 dB, 0 -> silent
+// so the music at 10 sits some 11 dB under the loudest effects at 128 rather
+// than 28 dB under them, as a linear 10/255 would put it. The shipped sounds
+// are levelled by tools/gen_audio.py with the same curve.
+//
+// Loop start: a looping play with a loop start above 0 plays the whole sound
+// once, then repeats only the part from the loop start to the end. The tail
+// is queued on the same channel from SDL_mixer's channel-finished callback,
+// which runs inside the mixer and so continues without a gap.
+//
+// No audio device (or a headless run): one line on stderr and silence. Sounds
+// still load (a file that is no WAV or Ogg gives -1 as ever) so that handles
+// behave the same; they simply never play.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "kit/common/kit_common.h"
+#include "kit/kit.h"
+#include "kit/sdl/sdl_internal.h"
+
+enum {
+  MAX_SOUNDS = 256,
+  MAX_BUFFERS = 3,
+  KIT_CHANNELS = 64,
+  DEFAULT_VOLUME = 255,
+  OUTPUT_RATE = 44100,
+  OUTPUT_CHUNK = 1024,  // samples per mix: 23 ms
+};
+
+struct Sound {
+  int handle;                     // 0: a free slot
+  Mix_Chunk* chunk;               // null in a silent run
+  int buffers;                    // plays that may overlap
+  int channel[MAX_BUFFERS];       // the channel of each buffer's last play, -1 none
+  unsigned started[MAX_BUFFERS];  // when each buffer last started, to reuse the oldest
+  Mix_Chunk* tail[MAX_BUFFERS];   // each buffer's loop part, from the loop start on
+  int volume;                     // 0..255
+  int loop_ms;
+};
+
+static Sound sounds[MAX_SOUNDS];
+static int next_handle = 1;
+static unsigned play_count;
+static bool audio_open;
+static int frame_bytes;  // one sample of every output channel
+static int output_rate;
+
+// Which sound last started each channel, and the part a looping channel goes
+// on with when its chunk ends (read and cleared by the mixer's callback).
+static int channel_owner[KIT_CHANNELS];
+static std::atomic<Mix_Chunk*> channel_tail[KIT_CHANNELS];
+
+static int MixVolume(int volume) {
+  if (volume <= 0) return 0;
+  if (volume >= 255) return MIX_MAX_VOLUME;
+  return (int)lround(MIX_MAX_VOLUME * sqrt(volume / 255.0));
+}
+
+static Sound* SoundOf(int handle) {
+  if (handle <= 0) return nullptr;
+  for (Sound& s : sounds)
+    if (s.handle == handle) return &s;
+  return nullptr;
+}
+
+// Runs on the mixer's thread, inside the mix: a looping play whose whole
+// chunk has ended continues with its tail, looping forever.
+static void SDLCALL ChannelFinished(int channel) {
+  if (channel < 0 || channel >= KIT_CHANNELS) return;
+  Mix_Chunk* tail = channel_tail[channel].exchange(nullptr);
+  if (tail) Mix_PlayChannel(channel, tail, -1);
+}
+
+static bool BufferPlaying(const Sound& s, int b) {
+  int ch = s.channel[b];
+  return ch >= 0 && channel_owner[ch] == s.handle && Mix_Playing(ch);
+}
+
+static void StopBuffer(Sound& s, int b) {
+  int ch = s.channel[b];
+  if (ch < 0 || channel_owner[ch] != s.handle) return;
+  channel_tail[ch].store(nullptr);  // before the halt: the halt calls back too
+  Mix_HaltChannel(ch);
+  channel_owner[ch] = 0;
+  s.channel[b] = -1;
+}
+
+static void FreeTail(Sound& s, int b) {
+  if (!s.tail[b]) return;
+  Mix_FreeChunk(s.tail[b]);  // frees only the chunk record: the samples are the sound's
+  s.tail[b] = nullptr;
+}
+
+// ---- start and end -----------------------------------------------------------------
+
+static void ResetSounds() {
+  memset(sounds, 0, sizeof sounds);
+  for (int ch = 0; ch < KIT_CHANNELS; ch++) {
+    channel_owner[ch] = 0;
+    channel_tail[ch].store(nullptr);
+  }
+}
+
+void KitSoundInit(int headless) {
+  ResetSounds();
+  audio_open = false;
+  if (headless) {
+    fprintf(stderr, "grelvane: headless run, sound is off\n");
+    return;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    fprintf(stderr, "grelvane: no audio device (%s), running without sound\n", SDL_GetError());
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(OUTPUT_RATE, AUDIO_S16SYS, 2, OUTPUT_CHUNK) != 0) {
+    fprintf(stderr, "grelvane: no audio device (%s), running without sound\n", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  output_rate = rate;
+  frame_bytes = channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  Mix_AllocateChannels(KIT_CHANNELS);
+  Mix_ChannelFinished(ChannelFinished);
+  audio_open = true;
+}
+
+void KitSoundQuit() {
+  for (Sound& s : sounds)
+    if (s.handle) DeleteSound(s.handle, 0);
+  if (audio_open) {
+    Mix_ChannelFinished(nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  audio_open = false;
+  ResetSounds();
+}
+
+// ---- loading --------------------------------------------------------------------------
+
+// Without a device nothing is decoded; the file must still be a WAV or an Ogg.
+static bool LooksLikeSoundFile(const char* path) {
+  FILE* f = fopen(path, "rb");
+  if (!f) return false;
+  unsigned char head[12] = {};
+  size_t got = fread(head, 1, sizeof head, f);
+  fclose(f);
+  bool wav = got == 12 && !memcmp(head, "RIFF", 4) && !memcmp(head + 8, "WAVE", 4);
+  bool ogg = got >= 4 && !memcmp(head, "OggS", 4);
+  return wav || ogg;
+}
+
+int LoadSound(const char* path, int buffers, int) {
+  if (!path) return -1;
+  Sound* s = nullptr;
+  for (Sound& slot : sounds) {
+    if (!slot.handle) {
+      s = &slot;
+      break;
+    }
+  }
+  if (!s) return -1;
+  char buf[1024];
+  const char* file = ResolveDataPath(path, buf, sizeof buf);
+  Mix_Chunk* chunk = nullptr;
+  if (audio_open) {
+    chunk = Mix_LoadWAV(file);
+    if (!chunk) return -1;
+  } else if (!LooksLikeSoundFile(file)) {
+    return -1;
+  }
+  memset(s, 0, sizeof *s);
+  s->handle = next_handle++;
+  s->chunk = chunk;
+  s->buffers = buffers < 1 ? 1 : buffers > MAX_BUFFERS ? MAX_BUFFERS : buffers;
+  for (int b = 0; b < MAX_BUFFERS; b++) s->channel[b] = -1;
+  s->volume = DEFAULT_VOLUME;
+  if (chunk) Mix_VolumeChunk(chunk, MixVolume(s->volume));
+  return s->handle;
+}
+
+int DeleteSound(int handle, int) {
+  Sound* s = SoundOf(handle);
+  if (!s) return -1;
+  for (int b = 0; b < MAX_BUFFERS; b++) {
+    StopBuffer(*s, b);
+    FreeTail(*s, b);
+  }
+  if (s->chunk) Mix_FreeChunk(s->chunk);
+  memset(s, 0, sizeof *s);
+  return 0;
+}
+
+// ---- playing --------------------------------------------------------------------------
+
+// A buffer that is not sounding, or else the one that started first.
+static int ChooseBuffer(const Sound& s) {
+  int oldest = 0;
+  for (int b = 0; b < s.buffers; b++) {
+    if (!BufferPlaying(s, b)) return b;
+    if (s.started[b] < s.started[oldest]) oldest = b;
+  }
+  return oldest;
+}
+
+static int FreeChannel() {
+  for (int ch = 0; ch < KIT_CHANNELS; ch++)
+    if (!Mix_Playing(ch)) return ch;
+  return -1;
+}
+
+// The part of the sound from its loop start to the end, sharing its samples.
+static Mix_Chunk* MakeTail(const Sound& s) {
+  Uint32 offset = (Uint32)((long long)s.loop_ms * output_rate / 1000) * (Uint32)frame_bytes;
+  if (offset == 0 || offset >= s.chunk->alen) return nullptr;
+  Mix_Chunk* tail = Mix_QuickLoad_RAW(s.chunk->abuf + offset, s.chunk->alen - offset);
+  if (tail) Mix_VolumeChunk(tail, MixVolume(s.volume));
+  return tail;
+}
+
+// Always from the top: the game never resumes a stopped sound.
+int PlaySound(int handle, int play_type, int) {
+  Sound* s = SoundOf(handle);
+  if (!s) return -1;
+  if (!s->chunk) return 0;  // silent run
+  int b = ChooseBuffer(*s);
+  StopBuffer(*s, b);
+  FreeTail(*s, b);
+  int ch = FreeChannel();
+  if (ch < 0) return -1;
+  bool loop = play_type == PLAY_LOOP;
+  if (loop && s->loop_ms > 0) s->tail[b] = MakeTail(*s);
+  channel_tail[ch].store(s->tail[b]);
+  int loops = loop && !s->tail[b] ? -1 : 0;
+  if (Mix_PlayChannel(ch, s->chunk, loops) < 0) {
+    channel_tail[ch].store(nullptr);
+    return -1;
+  }
+  channel_owner[ch] = s->handle;
+  s->channel[b] = ch;
+  s->started[b] = ++play_count;
+  return 0;
+}
+
+int StopSound(int handle) {
+  Sound* s = SoundOf(handle);
+  if (!s) return -1;
+  for (int b = 0; b < MAX_BUFFERS; b++) StopBuffer(*s, b);
+  return 0;
+}
+
+int IsSoundPlaying(int handle) {
+  Sound* s = SoundOf(handle);
+  if (!s) return -1;
+  for (int b = 0; b < MAX_BUFFERS; b++)
+    if (BufferPlaying(*s, b)) return 1;
+  return 0;
+}
+
+// Applies at once, also to plays already sounding.
+int SetSoundVolume(int volume, int handle) {
+  Sound* s = SoundOf(handle);
+  if (!s) return -1;
+  s->volume = volume < 0 ? 0 : volume > 255 ? 255 : volume;
+  int mix = MixVolume(s->volume);
+  if (s->chunk) Mix_VolumeChunk(s->chunk, mix);
+  for (Mix_Chunk* tail : s->tail)
+    if (tail) Mix_VolumeChunk(tail, mix);
+  return 0;
+}
+
+// Applies from the next looping play on. 0 loops the whole sound; a start at
+// or past the end of the sound is refused.
+int SetSoundLoopPoint(int ms, int handle) {
+  Sound* s = SoundOf(handle);
+  if (!s || ms < 0) return -1;
+  if (s->chunk) {
+    long long offset = (long long)ms * output_rate / 1000 * frame_bytes;
+    if (offset >= (long long)s->chunk->alen) return -1;
+  }
+  s->loop_ms = ms;
+  return 0;
+}

@@ -7,25 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "support/play_replay.h"
 #include "support/test_support.h"
 
 namespace {
-
-// Boot, splash (confirmed), title entry, title (start), stage load, stage
-// start, the one-line opening conversation (confirmed once typed): play
-// begins on frame 8.
-const int kPlayStart = 8;
-const char* kToPlay =
-    "seed 1\n"
-    "1 -\n"
-    "1 shot\n"
-    "1 -\n"
-    "1 shot\n"
-    "3 -\n"
-    "1 shot\n";
 
 struct Trace {
   std::vector<std::string> lines;
@@ -43,18 +30,7 @@ struct Trace {
   }
 };
 
-// Runs the game into play and then holds `keys` (count, keys) frame by frame.
-Trace Play(const std::vector<std::pair<int, std::string>>& keys) {
-  std::string replay = kToPlay;
-  for (const auto& [count, held] : keys) replay += std::to_string(count) + " " + held + "\n";
-  GameRun run = RunGame({"--headless", "--nodraw", "--data", FixtureRoot("effects")}, replay);
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  Trace t{run.trace};
-  EXPECT_GT(t.lines.size(), (size_t)kPlayStart);
-  if (t.lines.size() <= (size_t)kPlayStart) return t;
-  EXPECT_EQ(t.At(kPlayStart, "func_state"), 30) << "play has not begun";
-  return t;
-}
+Trace Play(const HeldKeys& keys) { return Trace{PlayOnFixture("effects", keys)}; }
 
 }  // namespace
 

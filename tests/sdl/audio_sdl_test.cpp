@@ -258,7 +258,7 @@ TEST_F(SoundTest, MusicAndAnEffectAreMixedAtTheCurvesLevels) {
   PlaySound(music, PLAY_LOOP, 1);
   SDL_Delay(500);
   PlaySound(effect, PLAY_ONCE, 1);
-  SDL_Delay(600);
+  SDL_Delay(900);  // 400 ms of effect, with room for a slow machine
   KitSoundQuit();
 
   std::vector<double> out = ReadOutput(output_);
@@ -288,7 +288,7 @@ TEST_F(SoundTest, MusicAndAnEffectAreMixedAtTheCurvesLevels) {
 }
 
 // A piece of a 500 Hz opening (300 ms) and a 1000 Hz rest (200 ms), played
-// looping with `loop_ms` as its loop start for 1.3 s. Returns the output and
+// looping with `loop_ms` as its loop start for 1.8 s. Returns the output and
 // sets `start` to the first window of sound.
 static std::vector<double> PlayLoopingPiece(SoundTest* test, int loop_ms, long* start) {
   std::vector<int16_t> piece;
@@ -297,7 +297,7 @@ static std::vector<double> PlayLoopingPiece(SoundTest* test, int loop_ms, long* 
   int h = LoadSound(WriteWav(test->Path("piece.wav"), piece).c_str(), 3, -1);
   EXPECT_EQ(SetSoundLoopPoint(loop_ms, h), 0);
   PlaySound(h, PLAY_LOOP, 1);
-  SDL_Delay(1300);
+  SDL_Delay(1800);  // 1 s is examined; the rest is room for a slow machine
   KitSoundQuit();
   std::vector<double> out = ReadOutput(test->output_);
   *start = FirstWindowWith(out, 500, 0.2);

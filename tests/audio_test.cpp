@@ -13,11 +13,11 @@
 
 #include "app/input.h"
 #include "app/main_loop.h"
-#include "app/trace_writer.h"
 #include "audio/audio.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"
+#include "support/trace_text.h"
 
 static const char* const kEffectFiles[] = {
     "frima_shot.wav", "ch_jump.wav", "ch_dash.wav", "ch_damage.wav", "frima_tameshot.wav",
@@ -436,36 +436,26 @@ TEST(Music, AMissingPieceLeavesAFailedHandleAndTheMachineGoesOn) {
 
 // ---- trace ----------------------------------------------------------------------------
 
-static std::string MusicTrace() {
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  TraceWriter w = {out, 0};
-  WriteMusicTrace(&w);
-  fclose(out);
-  std::string s(text, size);
-  free(text);
-  return s;
-}
+static std::string MusicTrace() { return TraceText(WriteMusicTrace); }
 
 TEST(Music, TheTraceNamesTheLoadedPieceUntilItIsDeleted) {
   UseSoundRoot({"boss_2.ogg"});
-  EXPECT_EQ(MusicTrace(), "\"music_state\":0,\"music\":null");
+  EXPECT_EQ(MusicTrace(), "{\"music_state\":0,\"music\":null}");
   stage_index = 2;
   func_state = 19;
   music.music_state = 2;
   UpdateMusic();
-  EXPECT_EQ(MusicTrace(), "\"music_state\":3,\"music\":\"dat/bgm/stg_2.ogg\"");
+  EXPECT_EQ(MusicTrace(), "{\"music_state\":3,\"music\":\"dat/bgm/stg_2.ogg\"}");
   func_state = 40;
   music.music_state = 4;
   UpdateMusic();  // the boss piece is missing
-  EXPECT_EQ(MusicTrace(), "\"music_state\":5,\"music\":null");
+  EXPECT_EQ(MusicTrace(), "{\"music_state\":5,\"music\":null}");
   func_state = 1;
   UpdateMusic();
-  EXPECT_EQ(MusicTrace(), "\"music_state\":5,\"music\":null");
+  EXPECT_EQ(MusicTrace(), "{\"music_state\":5,\"music\":null}");
   music.music_state = 0;
   UpdateMusic();
-  EXPECT_EQ(MusicTrace(), "\"music_state\":1,\"music\":\"dat/bgm/ttl_0.ogg\"");
+  EXPECT_EQ(MusicTrace(), "{\"music_state\":1,\"music\":\"dat/bgm/ttl_0.ogg\"}");
   DeleteSound(music.music_handle, 0);  // what the splash does
-  EXPECT_EQ(MusicTrace(), "\"music_state\":1,\"music\":null");
+  EXPECT_EQ(MusicTrace(), "{\"music_state\":1,\"music\":null}");
 }

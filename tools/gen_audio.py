@@ -391,26 +391,47 @@ def chord_tone_degrees(chord_degree):
     return {chord_degree % 7, (chord_degree + 2) % 7, (chord_degree + 4) % 7}
 
 
+def fit_note(key, d, tones, strong, low, high):
+    """A strong note moves to the nearest chord tone; every note is folded
+    into the voice's range."""
+    if strong:
+        candidates = [c for c in range(d - 3, d + 4) if c % 7 in tones]
+        d = min(candidates, key=lambda c: (abs(c - d), c))
+    while key.degree(d) > high:
+        d -= 2 if (d - 2) % 7 in tones or not strong else 7
+    while key.degree(d) < low:
+        d += 2 if (d + 2) % 7 in tones or not strong else 7
+    return d
+
+
 def compose_melody(rnd, key, chords, rhythms, bpb, low, high, start_degree, leap=2):
-    """A phrase over the given chords (one per bar): each bar takes a rhythm
-    (list of (beat, length)); notes on the first beat of a chord and on long
-    values land on chord tones, the others walk the scale by small steps."""
+    """A phrase over the given chords (one per bar, each bar with a rhythm of
+    (beat, length) pairs), built the way a tune is: a two-bar motif, answered
+    by the same shape moved onto the following chords, a contrasting pair in
+    the third quarter, and a close on the root of the last chord. Notes on the
+    first beat and long notes land on chord tones."""
+    choices = [-2, -1, -1, 1, 1, 2, leap, -leap]
     notes = []
     d = start_degree
-    for bar, (chord, rhythm) in enumerate(zip(chords, rhythms)):
-        tones = chord_tone_degrees(chord)
-        for beat, length in rhythm:
-            strong = beat == 0 or length >= 1.5
-            step = rnd.choice([-2, -1, -1, 1, 1, 2, leap, -leap])
-            d += step
-            if strong:
-                candidates = [c for c in range(d - 3, d + 4) if c % 7 in tones]
-                d = min(candidates, key=lambda c: (abs(c - d), c))
-            while key.degree(d) > high:
-                d -= 2 if (d - 2) % 7 in tones or not strong else 7
-            while key.degree(d) < low:
-                d += 2 if (d + 2) % 7 in tones or not strong else 7
-            notes.append((bar * bpb + beat, length, d))
+    motif = None
+    for pair in range(0, len(chords), 2):
+        fresh = motif is None or (pair // 2) % 4 == 2
+        steps = []
+        for bar in range(pair, min(pair + 2, len(chords))):
+            tones = chord_tone_degrees(chords[bar])
+            for beat, length in rhythms[bar]:
+                i = len(steps)
+                reuse = not fresh and i < len(motif)
+                steps.append(motif[i] if reuse else rnd.choice(choices))
+                d = fit_note(key, d + steps[-1], tones, beat == 0 or length >= 1.5, low, high)
+                notes.append((bar * bpb + beat, length, d))
+        if motif is None:
+            motif = steps
+    beat, length, d = notes[-1]
+    root = chords[-1] % 7
+    close = [c for c in range(d - 3, d + 4) if c % 7 == root and low <= key.degree(c) <= high]
+    if close:
+        notes[-1] = (beat, length, min(close, key=lambda c: abs(c - d)))
     return notes
 
 

@@ -64,17 +64,23 @@ int main(int argc, char** argv) {
   for (long n = 0; n < frames / 42 + 1; n++) fputs("20 right\n1 right,jump\n20 right\n1 right,shot\n", f);
   fclose(f);
 
-  printf("%-24s %10s %12s %12s %10s\n", "run", "frames", "seconds", "us/frame", "peak MB");
+  printf("%-20s %8s %10s %10s %16s\n", "run", "frames", "seconds", "peak MB", "us/frame (marginal)");
   for (bool draw : {false, true}) {
-    for (long n : {frames / 10, frames}) {
-      Result r = Run(n, draw, replay_path);
-      if (r.status != 0) {
-        printf("run failed (status %d)\n", r.status);
+    long counts[2] = {frames / 10, frames};
+    Result results[2];
+    for (int i = 0; i < 2; i++) {
+      results[i] = Run(counts[i], draw, replay_path);
+      if (results[i].status != 0) {
+        printf("run failed (status %d)\n", results[i].status);
         return 1;
       }
-      printf("%-24s %10ld %12.2f %12.1f %10.1f\n", draw ? "headless, drawing" : "headless, --nodraw", n,
-             r.seconds, r.seconds * 1e6 / n, r.peak_kb / 1024.0);
     }
+    // The difference of the two runs leaves out start-up and loading.
+    double marginal = (results[1].seconds - results[0].seconds) * 1e6 / (double)(counts[1] - counts[0]);
+    for (int i = 0; i < 2; i++)
+      printf("%-20s %8ld %10.2f %10.1f %16s\n", draw ? "headless, drawing" : "headless, --nodraw",
+             counts[i], results[i].seconds, results[i].peak_kb / 1024.0,
+             i ? std::to_string((int)marginal).c_str() : "");
   }
   printf("(a frame has 16667 us at 60 frames per second)\n");
   return 0;

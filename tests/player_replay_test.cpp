@@ -17,22 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/play_replay.h"
 #include "support/test_support.h"
 
 namespace {
-
-// Boot, splash (confirmed), title entry, title (start), stage load, stage
-// start, the one-line opening conversation (confirmed once typed): play
-// begins on frame 8.
-const int kPlayStart = 8;
-const char* kToPlay =
-    "seed 1\n"
-    "1 -\n"
-    "1 shot\n"
-    "1 -\n"
-    "1 shot\n"
-    "3 -\n"
-    "1 shot\n";
 
 struct Replay {
   std::vector<std::string> trace;
@@ -52,17 +40,11 @@ struct Replay {
 };
 
 // Runs the game into play and then holds `keys` (count, keys) frame by frame.
-Replay Play(const std::vector<std::pair<int, std::string>>& keys) {
-  std::string replay = kToPlay;
-  for (const auto& [count, held] : keys) replay += std::to_string(count) + " " + held + "\n";
-  GameRun run = RunGame({"--headless", "--nodraw", "--data", FixtureRoot("play")}, replay);
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  Replay r{run.trace};
-  EXPECT_GT(r.trace.size(), (size_t)kPlayStart);
-  if (r.trace.size() <= (size_t)kPlayStart) return r;
-  EXPECT_EQ(r.At(kPlayStart - 1, "func_state"), 30) << "the conversation has not ended";
-  EXPECT_EQ(r.At(kPlayStart, "func_state"), 30);
-  EXPECT_EQ(r.At(kPlayStart, "frame"), kPlayStart);
+Replay Play(const HeldKeys& keys) {
+  Replay r{PlayOnFixture("play", keys)};
+  if (r.trace.size() > (size_t)kPlayStart) {
+    EXPECT_EQ(r.At(kPlayStart - 1, "func_state"), 30) << "the conversation has not ended";
+  }
   return r;
 }
 

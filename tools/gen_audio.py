@@ -65,7 +65,7 @@ def times(n):
 def fft_filter(x, low=None, high=None, slope=2.0):
     """Static low/high-pass on a whole signal in the frequency domain."""
     n = len(x)
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(n, 1.0 / SR)
     gain = np.ones_like(f)
     if high is not None:
@@ -73,7 +73,7 @@ def fft_filter(x, low=None, high=None, slope=2.0):
     if low is not None:
         with np.errstate(divide="ignore"):
             gain /= np.sqrt(1.0 + (low / np.maximum(f, 1e-3)) ** (2 * slope))
-    return np.fft.irfft(spec * gain, n)
+    return np.fft.irfft(spectrum * gain, n)
 
 
 def noise(rng, n):

@@ -24,9 +24,9 @@ def main():
     for name in sorted(os.listdir(tools)):
         if not (name.startswith("gen_") and name.endswith(".py")):
             continue
-        spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(tools, name))
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        module_spec = importlib.util.spec_from_file_location(name[:-3], os.path.join(tools, name))
+        module = importlib.util.module_from_spec(module_spec)
+        module_spec.loader.exec_module(module)
         print(f"make_data: {name}", flush=True)
         module.generate(args.source, args.out)
 

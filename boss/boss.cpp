@@ -10,3 +10,9 @@ int boss_hp_box_image;
 void StartBossFight() {}
 void UpdateBosses() {}
 void DrawBosses() {}
+
+const BossChooser boss_choosers[5] = {ChooseHondraAction, ChooseGelminaAction, ChooseDolcetAction,
+                                      ChooseVaunraAction, ChooseScelineAction};
+bool ActIdle(int) { return true; }
+bool ActWalk(int) { return true; }
+bool ActDash(int) { return true; }

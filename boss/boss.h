@@ -43,3 +43,19 @@ extern int boss_hp_box_image;
 void StartBossFight();
 void UpdateBosses();
 void DrawBosses();
+
+// Action choosers, one per boss, indexed by a boss record's `behaviour`.
+// Each takes the boss index.
+typedef void (*BossChooser)(int boss);
+extern const BossChooser boss_choosers[5];
+void ChooseHondraAction(int boss);   // stage 1
+void ChooseGelminaAction(int boss);  // stage 2
+void ChooseDolcetAction(int boss);   // stage 3
+void ChooseVaunraAction(int boss);   // stage 4, first boss
+void ChooseScelineAction(int boss);  // stage 4, second boss
+
+// Actions shared by the bosses: each takes the boss index and returns true on
+// the frame it is done (the last step of its period).
+bool ActIdle(int boss);
+bool ActWalk(int boss);
+bool ActDash(int boss);

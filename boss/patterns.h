@@ -23,4 +23,25 @@ struct BossPattern {
 };
 extern BossPattern boss_patterns[BOSS_PATTERN_SLOTS];
 
+void StartPattern(int boss, int kind);
 void UpdatePatterns();
+void CheckBulletsOnPlayer();
+
+// Shared by the pattern routines (each takes a pattern record index).
+int FindFreeBullet(int record);
+bool PlayerIsRightOf(int boss);
+float AngleToPlayer(int boss);
+
+enum PatternKind {
+  PATTERN_AIMED_SHOT, PATTERN_SCATTER_SHOTS, PATTERN_HOMING_SHOT, PATTERN_FAST_SHOT,
+  PATTERN_KNIFE_WALL, PATTERN_ACCELERATING_VOLLEY, PATTERN_ENCIRCLE, PATTERN_KINDS
+};
+typedef void (*PatternRoutine)(int record);
+extern const PatternRoutine pattern_routines[PATTERN_KINDS];
+void AimedShot(int record);           // stage 3
+void ScatterShots(int record);        // stage 1
+void HomingShot(int record);          // stage 2
+void FastShot(int record);            // stage 2
+void KnifeWall(int record);           // stage 3
+void AcceleratingVolley(int record);  // stage 4, first boss
+void Encircle(int record);            // stage 4, second boss

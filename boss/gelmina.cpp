@@ -1,0 +1,7 @@
+#include "boss/boss.h"
+#include "boss/patterns.h"
+
+// Gelmina's fight arrives with the boss behaviours.
+void ChooseGelminaAction(int) {}
+void HomingShot(int) {}
+void FastShot(int) {}

@@ -5,6 +5,7 @@
 #include "audio/audio.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
+#include "enemy/enemy_shots.h"
 #include "kit/kit_host.h"
 #include "player/player.h"
 #include "player/shots.h"
@@ -34,6 +35,7 @@ void WriteFrameTrace(FILE* out, long long frame) {
   WriteSceneTrace(&w);
   WritePlayerTrace(&w);
   WriteEnemyTrace(&w);
+  WriteEnemyShotTrace(&w);
   WriteMusicTrace(&w);
   WriteShotTrace(&w);
   WriteEffectTrace(&w);

@@ -1,11 +1,14 @@
 #include "enemy/enemy.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/main_loop.h"
 #include "app/trace_writer.h"
 #include "kit/kit.h"
+#include "player/player.h"
+#include "stage/terrain.h"
 
 Enemy enemies[ENEMY_SLOTS];
 EnemyPlacement enemy_placements[ENEMY_PLACEMENT_ROWS];
@@ -117,10 +120,74 @@ void SpawnEnemiesFromPlacements() {
   }
 }
 
-// Moving, drawing and hitting the enemies arrives with their behaviours; until
-// then they stand where they were placed.
-void UpdateEnemyWorld() {}
-void DrawEnemies() {}
+// ---- the world step ---------------------------------------------------------------
+// Enemies hold against floors and walls with one probe round the body. The
+// floor catches only a falling enemy, so one standing still is never snapped.
+
+static const float kProbeRadius = 48, kFloorGap = 45, kWallGap = 48;
+
+static void HoldAgainstTerrain(Enemy* e) {
+  TerrainProbe probe = {e->x, e->y, kProbeRadius};
+  const TerrainSegment* floor = nullptr;
+  const TerrainSegment* wall = nullptr;
+  if (!FindFloorAndWall(&probe, 1, &floor, &wall)) return;
+  float cross_x, cross_y;
+  if (floor && e->vy > 0) {
+    SegmentLineCrossing(floor, probe.x, probe.y, &cross_x, &cross_y);
+    e->vy = 0;
+    e->y = cross_y - kFloorGap;
+  }
+  if (wall) {
+    SegmentLineCrossing(wall, probe.x, probe.y, &cross_x, &cross_y);
+    e->x = PointOnPositiveSide(wall, probe.x, probe.y) ? cross_x - kWallGap
+                                                       : cross_x + kWallGap;
+  }
+}
+
+static void MoveEnemy(Enemy* e) {
+  e->x = e->x + sinf(e->heading) * e->speed + e->vx;
+  e->y = e->y + cosf(e->heading) * e->speed + e->vy;
+}
+
+// An enemy with a behaviour number outside the table is left as it stands.
+void UpdateEnemies() {
+  for (int i = 0; i < ENEMY_SLOTS; i++) {
+    Enemy& e = enemies[i];
+    if (!e.active || e.behaviour < 0 || e.behaviour >= ENEMY_BEHAVIOURS) continue;
+    behaviour_table[e.behaviour](i);
+    if (!e.ignores_terrain) HoldAgainstTerrain(&e);
+    MoveEnemy(&e);
+    e.age += 1;
+  }
+}
+
+void UpdateEnemyWorld() {
+  UpdateEnemies();
+  EnemyBodyHits();
+  PlayerShotHits();
+  EnemyShotHits();
+  BurstParticleHits();
+  RemoveDeadEnemies();
+}
+
+// A picture outside the loaded sheets draws nothing.
+static int EnemyImage(const Enemy& e) {
+  if (e.image_kind < 0 || e.image_kind >= ENEMY_IMAGE_SETS || e.frame < 0 ||
+      e.frame >= ENEMY_IMAGE_FRAMES)
+    return -1;
+  return enemy_images[e.image_kind][e.frame];
+}
+
+// Enemies do not shake with the screen.
+void DrawEnemies() {
+  for (const Enemy& e : enemies) {
+    if (!e.active) continue;
+    if (e.fade_enabled == 1) SetBlendMode(1, e.alpha);
+    DrawImageRotated(e.x - player.scroll_x, e.y - player.scroll_y, 1.0, 0.0, EnemyImage(e), 1,
+                     e.mirrored);
+    if (e.fade_enabled == 1) SetBlendMode(0, 0);
+  }
+}
 
 void WriteEnemyTrace(TraceWriter* w) {
   TraceBeginArray(w, "enemies");

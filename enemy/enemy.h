@@ -46,6 +46,19 @@ void SpawnEnemiesFromPlacements();
 int FindFreeEnemySlot();
 
 void UpdateEnemyWorld();  // behaviours, terrain, moves, hits, removal
+void UpdateEnemies();     // behaviour, terrain and move of every live enemy
 void DrawEnemies();
+
+// Behaviour routines, one per `behaviour` number, each given the enemy's slot.
+enum { ENEMY_BEHAVIOURS = 12 };
+typedef void (*EnemyBehaviour)(int slot);
+extern const EnemyBehaviour behaviour_table[ENEMY_BEHAVIOURS];
+
+// The hits of a frame, in the order the world step runs them.
+void EnemyBodyHits();     // an enemy touching the player
+void PlayerShotHits();    // the player's shots spending their power on enemies
+void EnemyShotHits();     // enemy shots reaching the player
+void BurstParticleHits(); // the special attack's particles
+void RemoveDeadEnemies(); // below 0 hit points: death marker and sound
 
 void WriteEnemyTrace(TraceWriter* w);  // enemies

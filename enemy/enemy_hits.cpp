@@ -1,0 +1,94 @@
+// Every hit that involves an ordinary enemy, and what a kill leaves behind.
+// The player counts as a circle of radius 50 round its centre.
+#include "audio/audio.h"
+#include "effect/effect.h"
+#include "enemy/enemy.h"
+#include "enemy/enemy_shots.h"
+#include "player/player.h"
+#include "player/shots.h"
+
+static const float kPlayerRadius = 50, kBurstRadius = 20;
+enum { PLAYER_CAN_BE_HURT = 2, PLAYER_HURT = 3 };
+enum { ENEMY_BODY_DAMAGE = 3, BURST_DAMAGE = 2 };
+
+static bool CirclesOverlap(float ax, float ay, float bx, float by, float reach) {
+  float dx = ax - bx, dy = ay - by;
+  return dx * dx + dy * dy < reach * reach;
+}
+
+// Knocked away from whatever hit the player.
+static float KnockBack(float from_x) { return player.x - from_x < 0 ? -3.0f : 3.0f; }
+
+// At most one body hurts the player in a frame.
+void EnemyBodyHits() {
+  int state = player.state;
+  for (const Enemy& e : enemies) {
+    if (!e.active || state != PLAYER_CAN_BE_HURT) continue;
+    if (!CirclesOverlap(player.x, player.y, e.x, e.y, e.radius + kPlayerRadius)) continue;
+    player.hp -= ENEMY_BODY_DAMAGE;
+    player.pose = POSE_HURT;
+    se_request[SE_PLAYER_DAMAGE] = 1;
+    player.vx = KnockBack(e.x);
+    state = PLAYER_HURT;
+  }
+  player.state = state;
+}
+
+// A shot and an enemy trade power for hit points: the shot is gone once its
+// power is spent below 0, otherwise it flies on with what is left.
+void PlayerShotHits() {
+  for (Enemy& e : enemies) {
+    if (!e.active) continue;
+    for (PlayerShot& shot : player_shots) {
+      if (!shot.active) continue;
+      if (!CirclesOverlap(shot.x, shot.y, e.x, e.y, e.radius + shot.radius)) continue;
+      int hp = e.hp, power = shot.power;
+      e.hp = hp - power;
+      shot.power = power - hp;
+      se_request[SE_ENEMY_DAMAGE] = 1;
+      if (shot.power < 0) shot.active = 0;
+    }
+  }
+}
+
+// Every shot touching the player in this frame lands.
+void EnemyShotHits() {
+  if (player.state != PLAYER_CAN_BE_HURT) return;
+  for (EnemyShotGroup& group : enemy_shot_groups) {
+    if (!group.active) continue;
+    for (EnemyShot& shot : group.shots) {
+      if (!shot.active) continue;
+      if (!CirclesOverlap(player.x, player.y, shot.x, shot.y, shot.size + kPlayerRadius))
+        continue;
+      player.hp -= shot.damage;
+      player.state = PLAYER_HURT;
+      shot.active = 0;
+      se_request[SE_PLAYER_DAMAGE] = 1;
+      player.vx = KnockBack(shot.x);
+    }
+  }
+}
+
+// One particle hurts every enemy it touches in this frame, then is spent.
+void BurstParticleHits() {
+  for (Effect& particle : effects) {
+    if (!particle.active || particle.kind != EFFECT_BURST) continue;
+    for (Enemy& e : enemies) {
+      if (!e.active) continue;
+      if (!CirclesOverlap(particle.x, particle.y, e.x, e.y, e.radius + kBurstRadius)) continue;
+      e.hp -= BURST_DAMAGE;
+      se_request[SE_ENEMY_DAMAGE] = 1;
+      particle.active = 0;
+    }
+  }
+}
+
+void RemoveDeadEnemies() {
+  for (int i = 0; i < ENEMY_SLOTS; i++) {
+    Enemy& e = enemies[i];
+    if (!e.active || e.hp >= 0) continue;
+    AddDeathMarker(i);
+    e.active = 0;
+    se_request[SE_ENEMY_DEATH] = 1;
+  }
+}

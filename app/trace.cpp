@@ -3,6 +3,7 @@
 #include "app/main_loop.h"
 #include "app/trace_writer.h"
 #include "audio/audio.h"
+#include "boss/boss.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"
@@ -39,6 +40,7 @@ void WriteFrameTrace(FILE* out, long long frame) {
   WriteMusicTrace(&w);
   WriteShotTrace(&w);
   WriteEffectTrace(&w);
+  WriteBossTrace(&w);
   TraceEndObject(&w);
   fputc('\n', out);
 }

@@ -1,18 +1,399 @@
 #include "boss/boss.h"
 
+#include <cmath>
+
+#include "app/main_loop.h"
+#include "app/trace_writer.h"
+#include "audio/audio.h"
+#include "boss/patterns.h"
+#include "effect/effect.h"
+#include "kit/kit.h"
+#include "player/player.h"
+#include "player/shots.h"
+#include "stage/terrain.h"
+
 BossRecord bosses[BOSS_RECORDS];
 BossImageSet boss_images[BOSS_RECORDS];
 int boss_hp_unit_image;
 int boss_hp_box_image;
 
-// The fight itself arrives with the boss behaviours; until then the bosses
-// neither enter nor act.
-void StartBossFight() {}
-void UpdateBosses() {}
-void DrawBosses() {}
-
 const BossChooser boss_choosers[5] = {ChooseHondraAction, ChooseGelminaAction, ChooseDolcetAction,
                                       ChooseVaunraAction, ChooseScelineAction};
-bool ActIdle(int) { return true; }
-bool ActWalk(int) { return true; }
-bool ActDash(int) { return true; }
+
+static const float kBossRadius = 40;
+static const float kStandHeight = 48;   // body centre above the floor line
+static const float kWallDistance = 40;  // body centre from a wall line
+static const float kGravity = 0.5f;
+static const float kFallLimit = 20;
+static const float kPlayerBodyReach = 35;  // added to the boss radius for body contact
+static const float kBurstReach = 30;       // added to the boss radius for burst particles
+static const int kBurstDamage = 2;
+
+// ---- entry --------------------------------------------------------------------
+
+struct BossEntry {
+  int behaviour;
+  int hp;
+  int flying;
+};
+
+// The fight always begins the same way, so a restart at the boss plays like
+// the first attempt: what the last attempt left moving, fading, blinking or
+// half-way through an action is cleared too.
+static void EnterBoss(int i, const BossEntry& entry) {
+  BossRecord* b = &bosses[i];
+  b->x = b->spawn_x;
+  b->y = b->spawn_y;
+  b->vx = 0;
+  b->vy = 0;
+  b->state = 1;
+  b->action_timer = 0;
+  b->action = 0;
+  b->hurt_timer = 0;
+  b->pose = 0;
+  b->casting = 0;
+  b->fade_enabled = 0;
+  b->alpha = 0;
+  b->radius = kBossRadius;
+  b->max_hp = entry.hp;
+  b->hp = entry.hp;
+  b->facing_right = 0;
+  b->behaviour = entry.behaviour;
+  b->can_be_hit = 1;
+  if (entry.flying >= 0) b->flying = (unsigned char)entry.flying;
+}
+
+// flying -1: the second boss keeps the flag the stage load cleared.
+static const BossEntry kStageBosses[4][BOSS_RECORDS] = {
+    // behaviour  hp   flying      behaviour  hp   flying
+    {{0, 256, 0}, /* alone */ {-1, 0, 0}},   // hondra
+    {{1, 320, 1}, /* alone */ {-1, 0, 0}},   // gelmina
+    {{2, 384, 0}, /* alone */ {-1, 0, 0}},   // dolcet
+    {{3, 448, 0}, {4, 448, -1}},             // vaunra and sceline
+};
+
+static void EnterStageBosses(int stage) {
+  for (int i = 0; i < BOSS_RECORDS; i++) {
+    const BossEntry& entry = kStageBosses[stage][i];
+    if (entry.behaviour < 0) {
+      bosses[i].state = 0;
+    } else {
+      EnterBoss(i, entry);
+    }
+  }
+}
+
+static void EnterStage1Bosses() { EnterStageBosses(0); }
+static void EnterStage2Bosses() { EnterStageBosses(1); }
+static void EnterStage3Bosses() { EnterStageBosses(2); }
+static void EnterStage4Bosses() { EnterStageBosses(3); }
+
+typedef void (*BossEntryRoutine)();
+static const BossEntryRoutine kEntryRoutines[4] = {EnterStage1Bosses, EnterStage2Bosses,
+                                                   EnterStage3Bosses, EnterStage4Bosses};
+
+void StartBossFight() {
+  if (stage_index < 0 || stage_index > 3) return;
+  kEntryRoutines[stage_index]();
+}
+
+// ---- shared action helpers ----------------------------------------------------
+
+void RunBossActions(int boss, const BossAction* actions, int count) {
+  BossRecord* b = &bosses[boss];
+  if (b->action >= 0 && b->action < count && !actions[b->action](boss)) return;
+  b->action = RandomInt(5);
+}
+
+int ActionStep(int boss, int period) { return bosses[boss].action_timer % period; }
+
+bool ActionDone(int boss, int period) {
+  if (ActionStep(boss, period) != period - 1) return false;
+  bosses[boss].action_timer = 0;
+  return true;
+}
+
+void TurnTowardPlayer(int boss) {
+  bosses[boss].facing_right = player.x - bosses[boss].x > 0 ? 1 : 0;
+}
+
+void MoveForward(int boss, float speed) {
+  bosses[boss].vx = bosses[boss].facing_right ? speed : -speed;
+}
+
+// Stands facing the player.
+bool ActIdle(int boss) {
+  TurnTowardPlayer(boss);
+  if (ActionStep(boss, 120) > 0) bosses[boss].vx = 0;
+  return ActionDone(boss, 120);
+}
+
+// Turns only on a fight's very first step, so it keeps the facing it was left.
+static bool MoveAhead(int boss, int period, float speed) {
+  int step = ActionStep(boss, period);
+  if (step == 0) TurnTowardPlayer(boss);
+  if (step > 0) MoveForward(boss, speed);
+  return ActionDone(boss, period);
+}
+
+bool ActWalk(int boss) { return MoveAhead(boss, 120, 3); }
+bool ActDash(int boss) { return MoveAhead(boss, 60, 9); }
+
+// ---- the boss step ------------------------------------------------------------
+
+// Ground bosses: two probes under the body. Everything is computed from the
+// position the boss had when the terrain was asked.
+static void BossTerrainStep(BossRecord* b) {
+  const float px = b->x, py = b->y;
+  const TerrainProbe probes[2] = {
+      {px - 20, py + 30, 20},
+      {px + 20, py + 30, 20},
+  };
+  const TerrainSegment* floor = nullptr;
+  const TerrainSegment* wall = nullptr;
+  FindFloorAndWall(probes, 2, &floor, &wall);
+  float cross_x, cross_y;
+  if (floor) {
+    if (b->vy > 0) {
+      SegmentLineCrossing(floor, px, py, &cross_x, &cross_y);
+      b->vy = 0;
+      b->y = cross_y - kStandHeight;
+    }
+    // On a slope part of vx becomes vy, so the probes meet the line again.
+    b->vy = b->vy - std::sin(floor->angle) * b->vx;
+  }
+  if (wall) {
+    SegmentLineCrossing(wall, px, py, &cross_x, &cross_y);
+    b->x = PointOnPositiveSide(wall, px, py) ? cross_x - kWallDistance : cross_x + kWallDistance;
+  }
+  if (!floor) {
+    b->vy += kGravity;
+    if (b->vy >= kFallLimit) b->vy = kFallLimit;
+  }
+}
+
+// Dolcet's arena: a warp past either end puts it back inside.
+static void KeepInStage3Arena(BossRecord* b) {
+  if (b->x > 20480) {
+    b->x = 20380;
+  } else if (b->x < 19000) {
+    b->x = 19100;
+  }
+}
+
+static void StepHurt(BossRecord* b) {
+  b->hurt_timer += 1;
+  if (b->hurt_timer < 10) {
+    b->pose = POSE_HURT;  // the hurt picture wins over casting
+  } else if (b->hurt_timer == 60) {
+    b->hurt_timer = 0;
+    b->state = 1;
+  }
+}
+
+static void StepBoss(int i) {
+  BossRecord* b = &bosses[i];
+  b->pose = POSE_NORMAL;
+  b->can_be_hit = 1;
+  if (b->casting) b->pose = POSE_SHOOTING;
+  if (b->state == 2) StepHurt(b);
+  boss_choosers[b->behaviour](i);
+  if (!b->flying) BossTerrainStep(b);
+  b->y += b->vy;
+  b->x += b->vx;
+  if (stage_index == 2) KeepInStage3Arena(b);
+  b->action_timer += 1;
+}
+
+// A boss at exactly 0 hit points keeps fighting; it falls below 0 to go.
+static void StepBosses() {
+  for (int i = 0; i < BOSS_RECORDS; i++) {
+    BossRecord* b = &bosses[i];
+    if (b->state > 0) StepBoss(i);
+    if (b->action_timer > 0 && b->hp < 0) b->state = 0;
+  }
+}
+
+// ---- hits ---------------------------------------------------------------------
+
+static bool Overlaps(float ax, float ay, float bx, float by, float reach) {
+  float dx = ax - bx, dy = ay - by;
+  return dx * dx + dy * dy < reach * reach;
+}
+
+void HurtPlayerFrom(float from_x, int damage) {
+  player.hp -= damage;
+  player.state = 3;
+  player.pose = POSE_HURT;
+  player.vx = player.x < from_x ? -3 : 3;
+}
+
+// The player's state is asked again for each boss: one touch per frame at most.
+static void CheckBossContact() {
+  for (int i = 0; i < BOSS_RECORDS; i++) {
+    const BossRecord* b = &bosses[i];
+    if (b->state != 1 && b->state != 2) continue;
+    if (player.state != 2) continue;
+    if (!Overlaps(player.x, player.y, b->x, b->y, b->radius + kPlayerBodyReach)) continue;
+    HurtPlayerFrom(b->x, 1);
+  }
+}
+
+// Every shot overlapping in the frame lands; then the hurt boss lets shots pass.
+static void CheckShotsOnBosses() {
+  for (int i = 0; i < BOSS_RECORDS; i++) {
+    BossRecord* b = &bosses[i];
+    if (b->state != 1 || b->can_be_hit != 1) continue;
+    for (int k = 0; k < PLAYER_SHOT_SLOTS; k++) {
+      PlayerShot* s = &player_shots[k];
+      if (!s->active) continue;
+      if (!Overlaps(s->x, s->y, b->x, b->y, b->radius + s->radius)) continue;
+      b->hp -= s->power;
+      b->state = 2;
+      s->active = 0;
+      se_request[SE_ENEMY_DAMAGE] = 1;
+    }
+  }
+}
+
+// Burst particles ignore can_be_hit and the hurt state; a particle spent on the
+// first boss is still tested against the second.
+static void CheckBurstsOnBosses() {
+  for (int k = 0; k < EFFECT_SLOTS; k++) {
+    Effect* e = &effects[k];
+    if (!e->active || e->kind != EFFECT_BURST) continue;
+    for (int i = 0; i < BOSS_RECORDS; i++) {
+      BossRecord* b = &bosses[i];
+      if (b->state == 0) continue;
+      if (!Overlaps(e->x, e->y, b->x, b->y, b->radius + kBurstReach)) continue;
+      b->hp -= kBurstDamage;
+      se_request[SE_ENEMY_DAMAGE] = 1;
+      e->active = 0;
+    }
+  }
+}
+
+// ---- drawing ------------------------------------------------------------------
+
+// The bar is 8 px wide, fills upward from y 144 and is 128 px tall when full;
+// the second boss's bar stands 24 px left of the first.
+static void DrawBossHpBar(int i) {
+  const BossRecord* b = &bosses[i];
+  DrawImage(614 - 24 * i, 14, boss_hp_box_image, 1);
+  if (b->hp <= 0) return;
+  float h = 128.0f / b->max_hp;
+  float left = 616 - 24 * i, right = 624 - 24 * i;
+  for (int j = 0; j < b->hp; j++) {
+    float top = 144 - h * (j + 1), bottom = 144 - h * j;
+    DrawImageQuadF(left, top, right, top, right, bottom, left, bottom, boss_hp_unit_image, 1);
+  }
+}
+
+struct BossPictures {
+  const int* run;
+  const int* dash;
+  const int* stop;  // null: one still picture, `still`
+  int still;
+  int air;
+};
+
+// -1 when nothing is drawn (a ground boss moving faster than 10 px per frame:
+// the warp). Comparisons with 0 are exact.
+static int PickMovingPicture(const BossRecord* b, const BossPictures& p) {
+  float speed = std::fabs(b->vx);
+  int t = b->action_timer;
+  if (b->vy != 0) return p.air;
+  if (speed > 0 && speed <= 3) return p.run[(t % 30) / 5];
+  if (speed > 3 && speed <= 10) return p.dash[(t % 20) / 5];
+  if (b->vx == 0) return p.stop ? p.stop[(t % 60) / 30] : p.still;
+  return -1;
+}
+
+static int PickBossPicture(int i) {
+  const BossRecord* b = &bosses[i];
+  const BossImageSet* set = &boss_images[i];
+  if (b->pose == POSE_HURT) return set->damage;
+  if (b->pose == POSE_SHOOTING) {
+    return PickMovingPicture(b, {set->runshot, set->dashshot, nullptr, set->shot, set->jumpshot});
+  }
+  return PickMovingPicture(b, {set->run, set->dash, set->stop, 0, set->jump});
+}
+
+static void DrawBoss(int i) {
+  const BossRecord* b = &bosses[i];
+  DrawBossHpBar(i);
+  if (b->fade_enabled == 1) SetBlendMode(BLEND_ALPHA, b->alpha);
+  // The hurt blink: drawn on even counts only.
+  if (b->hurt_timer % 2 == 0) {
+    int picture = PickBossPicture(i);
+    if (picture != -1) {
+      DrawImageRotated(b->x - player.scroll_x, b->y - player.scroll_y, 1.0, 0, picture, 1,
+                       b->facing_right);
+    }
+  }
+  if (b->fade_enabled == 1) SetBlendMode(BLEND_NONE, 0);
+}
+
+void DrawBosses() {
+  for (int i = 0; i < BOSS_RECORDS; i++)
+    if (bosses[i].state > 0) DrawBoss(i);
+}
+
+// ---- the fight ----------------------------------------------------------------
+
+void UpdateBosses() {
+  StepBosses();
+  CheckBossContact();
+  CheckShotsOnBosses();
+  CheckBulletsOnPlayer();
+  CheckBurstsOnBosses();
+  DrawBosses();
+  for (int i = 0; i < BOSS_RECORDS; i++)
+    if (bosses[i].state > 0) return;
+  func_state = 59;
+}
+
+// ---- trace --------------------------------------------------------------------
+
+static void WriteBossRecords(TraceWriter* w) {
+  TraceBeginArray(w, "bosses");
+  for (int i = 0; i < BOSS_RECORDS; i++) {
+    const BossRecord* b = &bosses[i];
+    TraceBeginObject(w, nullptr);
+    TraceInt(w, "index", i);
+    TraceFloat(w, "x", b->x);
+    TraceFloat(w, "y", b->y);
+    TraceFloat(w, "vx", b->vx);
+    TraceFloat(w, "vy", b->vy);
+    TraceInt(w, "state", b->state);
+    TraceInt(w, "hp", b->hp);
+    TraceInt(w, "action", b->action);
+    TraceInt(w, "action_timer", b->action_timer);
+    TraceInt(w, "pose", b->pose);
+    TraceEndObject(w);
+  }
+  TraceEndArray(w);
+}
+
+static void WritePatternRecords(TraceWriter* w) {
+  TraceBeginArray(w, "patterns");
+  for (int r = 0; r < BOSS_PATTERN_SLOTS; r++) {
+    const BossPattern* p = &boss_patterns[r];
+    if (!p->active) continue;
+    int count = 0;
+    for (int k = 0; k < BOSS_BULLET_SLOTS; k++) count += p->bullets[k].active ? 1 : 0;
+    TraceBeginObject(w, nullptr);
+    TraceInt(w, "index", r);
+    TraceInt(w, "kind", p->kind);
+    TraceInt(w, "age", p->age);
+    TraceInt(w, "owner", p->owner);
+    TraceInt(w, "bullets", count);
+    TraceEndObject(w);
+  }
+  TraceEndArray(w);
+}
+
+void WriteBossTrace(TraceWriter* w) {
+  WriteBossRecords(w);
+  WritePatternRecords(w);
+}

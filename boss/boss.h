@@ -1,6 +1,8 @@
 // The boss records, the fight's per-frame step and the boss pictures.
 #pragma once
 
+struct TraceWriter;
+
 struct BossRecord {
   unsigned char facing_right;
   float spawn_x, spawn_y;
@@ -44,6 +46,8 @@ void StartBossFight();
 void UpdateBosses();
 void DrawBosses();
 
+void WriteBossTrace(TraceWriter* w);  // bosses, patterns
+
 // Action choosers, one per boss, indexed by a boss record's `behaviour`.
 // Each takes the boss index.
 typedef void (*BossChooser)(int boss);
@@ -59,3 +63,22 @@ void ChooseScelineAction(int boss);  // stage 4, second boss
 bool ActIdle(int boss);
 bool ActWalk(int boss);
 bool ActDash(int boss);
+
+// Helpers shared by the choosers and actions of every boss.
+typedef bool (*BossAction)(int boss);
+// The chooser skeleton: runs actions[action] while it is inside the table; when
+// it reports done, or `action` lies beyond the table (count entries), draws the
+// next action with RandomInt(5) to start on the next frame.
+void RunBossActions(int boss, const BossAction* actions, int count);
+// The step of the running action: action_timer modulo the action's period.
+int ActionStep(int boss, int period);
+// On the last step of the period rewinds action_timer and returns true.
+bool ActionDone(int boss, int period);
+// facing_right = 1 when the player stands strictly right of the boss, else 0.
+void TurnTowardPlayer(int boss);
+// vx = +speed when facing right, -speed when facing left.
+void MoveForward(int boss, float speed);
+
+// A player touched by a boss or a bullet loses `damage` life points and is
+// knocked back away from `from_x`.
+void HurtPlayerFrom(float from_x, int damage);

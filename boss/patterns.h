@@ -31,6 +31,12 @@ void CheckBulletsOnPlayer();
 int FindFreeBullet(int record);
 bool PlayerIsRightOf(int boss);
 float AngleToPlayer(int boss);
+// atan2 from the point (x, y) toward the player's centre.
+float AngleFromPointToPlayer(float x, float y);
+// Fires into the record's first free slot: active, age 0, the given place,
+// heading, speed and damage, size 1.0; `phase` is left as it stands. Returns
+// the bullet, or null when all slots are in use (nothing is fired then).
+BossBullet* FireBullet(int record, float x, float y, float angle, float speed, int damage);
 
 enum PatternKind {
   PATTERN_AIMED_SHOT, PATTERN_SCATTER_SHOTS, PATTERN_HOMING_SHOT, PATTERN_FAST_SHOT,

@@ -54,10 +54,14 @@ class Dolcet : public ::testing::Test {
     return action(0);
   }
 
-  // A flat floor across the whole arena, in stage 3, fight entered.
+  // The stage-3 hall: a flat floor between the balcony wall at 18950 and the
+  // far wall at 20455, in stage 3, fight entered.
   static void EnterArena() {
-    terrain_segments[0] = TerrainSegment{18000, kFloorY, 21000, kFloorY, 0};
-    terrain_segment_count = 1;
+    const float up = (float)atan2(1278 - 938, 0.0), down = (float)atan2(-320 - 1278, 0.0);
+    terrain_segments[0] = TerrainSegment{18950, 938, 18950, kFloorY, up};
+    terrain_segments[1] = TerrainSegment{18950, kFloorY, 20455, kFloorY, 0};
+    terrain_segments[2] = TerrainSegment{20455, kFloorY, 20455, -320, down};
+    terrain_segment_count = 3;
     stage_index = 2;
     func_state = 50;
     bosses[0].spawn_x = 20300;
@@ -388,15 +392,19 @@ TEST_F(Dolcet, FightOpensWithAJumpAndAKnifeFromTheTop) {
 }
 
 // A warp past either end of the arena lands her just inside it, and the frame
-// of the jump shows no sprite.
+// of the jump shows no sprite. Landing between the far wall and 20480 leaves
+// her behind the wall for one (invisible) frame; the wall pushes her out past
+// 20480 and the arena bound brings her back to 20380.
 TEST_F(Dolcet, WarpStaysInsideTheArena) {
   const struct {
-    float boss_x, player_x, landing_x;
+    float boss_x, player_x, landing_x, next_x;
   } rows[] = {
-      // boss_x player_x landing_x
-      {20300, 20450, 20380},
-      {19250, 19100, 19100},
-      {20000, 20450, 20300},
+      // boss_x player_x landing_x next_x
+      {20300, 20450, 20380, 20380},
+      {19250, 19100, 19100, 19100},
+      {19300, 19100, 19000, 19000},
+      {20000, 20450, 20300, 20300},
+      {20170, 20450, 20470, 20380},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.boss_x);
@@ -416,7 +424,7 @@ TEST_F(Dolcet, WarpStaysInsideTheArena) {
     EXPECT_TRUE(RecCallsOf("DrawImageRotated").empty());
     RecClearCalls();
     FightFrame();
-    EXPECT_FLOAT_EQ(bosses[0].x, r.landing_x);
+    EXPECT_FLOAT_EQ(bosses[0].x, r.next_x);
     EXPECT_EQ(RecCallsOf("DrawImageRotated").size(), 1u);
   }
 }

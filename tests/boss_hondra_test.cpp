@@ -1,0 +1,181 @@
+// Hondra, the stage-1 boss: its chooser, its scatter-and-run and leap, and
+// the scattered shots.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "boss/hondra.h"
+#include "boss_support.h"
+
+namespace {
+
+const double kAimSpread = 1.0471975433333334;  // 60 degrees, with pi as 3.14159263
+
+class Hondra : public ::testing::Test {
+ protected:
+  void SetUp() override { PlaceBossAndPlayer(0); }
+  BossRecord& boss = bosses[0];
+};
+
+// Each table entry run on a step where the three actions differ: the boss
+// faces left with the player on its right, on step 250.
+TEST_F(Hondra, ChooserRunsTheActionOfItsTable) {
+  struct Case { int action; float vx; const char* routine; };
+  const Case cases[] = {
+      //  action  vx   routine
+      {0, 3, "scatter and run: turns and runs at the player"},
+      {1, -3, "walk: keeps the facing it had"},
+      {2, 3, "scatter and run"},
+      {3, -9, "leap: keeps the facing fixed before the jump"},
+      {4, -9, "leap"},
+  };
+  for (const Case& c : cases) {
+    PlaceBossAndPlayer(0);
+    boss.action = c.action;
+    boss.action_timer = 250;
+    ChooseHondraAction(0);
+    EXPECT_EQ(boss.vx, c.vx) << c.routine;
+    EXPECT_EQ(boss.action, c.action) << c.routine << ": not done, so no new draw";
+  }
+}
+
+TEST_F(Hondra, ChooserDrawsANewActionWhenTheActionEndsOrLiesBeyondTheTable) {
+  std::vector<int> draws = DrawsAfterSeed(11, 5, 2);
+  boss.action = 5;
+  boss.vx = 9;
+  boss.action_timer = 30;
+  ChooseHondraAction(0);
+  EXPECT_EQ(boss.action, draws[0]);
+  EXPECT_EQ(boss.vx, 9) << "no action ran: the velocity carries on";
+  EXPECT_EQ(boss.action_timer, 30) << "the timer is not reset for the lost frame";
+
+  boss.action = 3;  // a leap on its last step
+  boss.action_timer = 59;
+  ChooseHondraAction(0);
+  EXPECT_EQ(boss.action_timer, 0);
+  EXPECT_EQ(boss.action, draws[1]);
+}
+
+TEST_F(Hondra, FirstActionStandsFiresOnStepOneThenRunsAtThePlayer) {
+  std::vector<int> done_steps;
+  for (int step = 0; step < 480; step++) {
+    if (step == 300) player.x = boss.x - 100;  // the player jumps over it
+    if (ActionFrame(ActScatterAndRun)) done_steps.push_back(step);
+    int owner = -1;
+    int started = TakeStartedPattern(&owner);
+    if (step == 1) {
+      EXPECT_EQ(started, PATTERN_SCATTER_SHOTS);
+      EXPECT_EQ(owner, 0);
+    } else {
+      EXPECT_EQ(started, -1) << "step " << step;
+    }
+    if (step < 240) {
+      ASSERT_EQ(boss.vx, 0) << "step " << step;
+      ASSERT_EQ(boss.facing_right, 1) << "step " << step;
+    } else if (step < 300) {
+      ASSERT_EQ(boss.vx, 3) << "step " << step;
+    } else {
+      ASSERT_EQ(boss.facing_right, 0) << "step " << step << ": the facing follows the player";
+      ASSERT_EQ(boss.vx, -3) << "step " << step;
+    }
+  }
+  EXPECT_EQ(done_steps, std::vector<int>{479});
+  EXPECT_EQ(boss.action_timer, 1) << "the next action begins at step 1";
+}
+
+TEST_F(Hondra, ScatterAndRunStartedOnStepTwoNeverFires) {
+  boss.action_timer = 2;
+  for (int step = 2; step < 480; step++) {
+    ActionFrame(ActScatterAndRun);
+    ASSERT_EQ(TakeStartedPattern(), -1) << "step " << step;
+  }
+}
+
+TEST_F(Hondra, LeapTurnsOnTwoStepsThenJumpsForwardInThatFacing) {
+  boss.vx = -3;  // left by a walk, in mid-air
+  boss.vy = 4;
+  std::vector<int> done_steps;
+  for (int step = 0; step < 60; step++) {
+    if (step == 10) player.x = boss.x - 300;  // behind it once it has jumped
+    if (ActionFrame(ActLeap)) done_steps.push_back(step);
+    if (step < 2) {
+      EXPECT_EQ(boss.vx, -3) << "step " << step << ": velocity unchanged before the jump";
+      EXPECT_EQ(boss.vy, 4) << "step " << step;
+      EXPECT_EQ(se_request[SE_JUMP], 0);
+      EXPECT_EQ(boss.facing_right, 1) << "step " << step;
+    } else if (step == 2) {
+      EXPECT_EQ(boss.vy, -16);
+      EXPECT_EQ(se_request[SE_JUMP], 1);
+      EXPECT_EQ(boss.vx, 9);
+    } else {
+      ASSERT_EQ(boss.vx, 9) << "step " << step;
+      ASSERT_EQ(boss.facing_right, 1) << "step " << step << ": the facing is fixed";
+      ASSERT_EQ(se_request[SE_JUMP], 0) << "step " << step;
+    }
+  }
+  EXPECT_EQ(done_steps, std::vector<int>{59});
+  EXPECT_EQ(TakeStartedPattern(), -1) << "a leap fires nothing";
+}
+
+TEST_F(Hondra, ScatterShotsFireEveryFortyFramesOfTheFirstHalfOfEachCycle) {
+  std::vector<int> n = DrawsAfterSeed(5, 10000, 7);
+  BossPattern& p = RunningPattern(0, PATTERN_SCATTER_SHOTS, 0);
+  player.y = boss.y - 200;  // aim straight up and to the right
+  double aim = std::atan2(-200.0, 200.0);
+  std::vector<int> firing_ages;
+  for (int age = 0; age <= 520; age++) {
+    p.age = age;
+    memset(se_request, 0, sizeof se_request);
+    int before = ActiveBullets(p);
+    ScatterShots(0);
+    int fired = ActiveBullets(p) - before;
+    ASSERT_LE(fired, 1);
+    EXPECT_EQ(se_request[SE_BOSS_SHOT], fired) << "age " << age;
+    if (fired) firing_ages.push_back(age);
+  }
+  EXPECT_EQ(firing_ages, (std::vector<int>{0, 40, 80, 120, 160, 200, 480, 520}));
+  for (int i = 0; i < 7; i++) {
+    const BossBullet& bullet = p.bullets[i];
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(bullet.angle, aim + n[(size_t)i] * kAimSpread / 10000 - kAimSpread / 2, 1e-6);
+    EXPECT_EQ(bullet.speed, 10);
+    EXPECT_EQ(bullet.damage, 8);
+    EXPECT_EQ(bullet.size, 1.0f);
+    EXPECT_EQ(bullet.age, 0);
+    EXPECT_EQ(bullet.x, boss.x);
+    EXPECT_EQ(bullet.y, boss.y);
+  }
+}
+
+// Through the engine: the bullets fly straight, the chain of six holds while
+// each shot leaves before the last one is gone, and the record ends with them.
+TEST_F(Hondra, ScatterShotsFlyStraightAndTheRecordEndsWithTheLastBullet) {
+  SeedRandom(3);
+  StartPattern(0, PATTERN_SCATTER_SHOTS);
+  BossPattern& p = boss_patterns[0];
+  int shots = 0;
+  int frames = 0;
+  float first_angle = 0, first_x = 0, first_y = 0;
+  while (p.active && frames < 600) {
+    memset(se_request, 0, sizeof se_request);
+    UpdatePatterns();
+    shots += se_request[SE_BOSS_SHOT];
+    if (frames == 0) {
+      first_angle = p.bullets[0].angle;
+      first_x = p.bullets[0].x;
+      first_y = p.bullets[0].y;
+    }
+    if (frames == 20 && p.bullets[0].active) {
+      EXPECT_EQ(p.bullets[0].angle, first_angle) << "no steering";
+      EXPECT_NEAR(p.bullets[0].x - first_x, 200 * std::cos(first_angle), 1e-2);
+      EXPECT_NEAR(p.bullets[0].y - first_y, 200 * std::sin(first_angle), 1e-2);
+    }
+    frames++;
+  }
+  EXPECT_EQ(shots, 6);
+  EXPECT_FALSE(p.active);
+  EXPECT_GT(frames, 200);
+  EXPECT_LT(frames, 300);
+}
+
+}  // namespace

@@ -59,7 +59,7 @@ TEST_F(Hondra, ChooserDrawsANewActionWhenTheActionEndsOrLiesBeyondTheTable) {
 TEST_F(Hondra, FirstActionStandsFiresOnStepOneThenRunsAtThePlayer) {
   std::vector<int> done_steps;
   for (int step = 0; step < 480; step++) {
-    if (step == 300) player.x = boss.x - 100;  // the player jumps over it
+    if (step == 300) player.x = boss.x - 1000;  // the player gets behind it
     if (ActionFrame(ActScatterAndRun)) done_steps.push_back(step);
     int owner = -1;
     int started = TakeStartedPattern(&owner);

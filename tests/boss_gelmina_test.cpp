@@ -128,13 +128,8 @@ TEST_F(Gelmina, HomingOrbFollowsThePlayerForSixtyFramesThenFliesStraight) {
   HomingShot(0);
   ASSERT_EQ(ActiveBullets(p), 1);
   BossBullet& orb = p.bullets[0];
-  EXPECT_NEAR(orb.angle, std::atan2(200.0, 200.0), 1e-6);
-  EXPECT_EQ(orb.speed, 5);
-  EXPECT_EQ(orb.damage, 16);
+  ExpectFiredFromBoss(orb, std::atan2(200.0, 200.0), 5, 16);
   EXPECT_EQ(orb.phase, 1);
-  EXPECT_EQ(orb.size, 1.0f);
-  EXPECT_EQ(orb.x, boss.x);
-  EXPECT_EQ(orb.y, boss.y);
   EXPECT_EQ(se_request[SE_BOSS_SHOT], 0) << "the orb is silent";
 
   // The player slips behind the boss: the orb turns round to follow.
@@ -175,24 +170,8 @@ TEST_F(Gelmina, HomingOrbFollowsThePlayerForSixtyFramesThenFliesStraight) {
 TEST_F(Gelmina, FastShotFiresAtThePlayerEvery120FramesOfItsRecord) {
   BossPattern& p = RunningPattern(0, PATTERN_FAST_SHOT, 0);
   player.y = boss.y - 100;
-  std::vector<int> firing_ages;
-  for (int age = 0; age <= 240; age++) {
-    p.age = age;
-    memset(se_request, 0, sizeof se_request);
-    int before = ActiveBullets(p);
-    FastShot(0);
-    int fired = ActiveBullets(p) - before;
-    EXPECT_EQ(se_request[SE_BOSS_SHOT], fired) << "age " << age;
-    if (fired) firing_ages.push_back(age);
-  }
-  EXPECT_EQ(firing_ages, (std::vector<int>{0, 120, 240}));
-  const BossBullet& shot = p.bullets[0];
-  EXPECT_NEAR(shot.angle, std::atan2(-100.0, 200.0), 1e-6);
-  EXPECT_EQ(shot.speed, 13);
-  EXPECT_EQ(shot.damage, 8);
-  EXPECT_EQ(shot.size, 1.0f);
-  EXPECT_EQ(shot.x, boss.x);
-  EXPECT_EQ(shot.y, boss.y);
+  EXPECT_EQ(FiringAges(FastShot, 240), (std::vector<int>{0, 120, 240}));
+  ExpectFiredFromBoss(p.bullets[0], std::atan2(-100.0, 200.0), 13, 8);
 }
 
 // Through the engine: an orb steered for 60 frames keeps its last heading.

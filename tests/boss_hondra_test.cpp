@@ -118,32 +118,14 @@ TEST_F(Hondra, LeapTurnsOnTwoStepsThenJumpsForwardInThatFacing) {
 }
 
 TEST_F(Hondra, ScatterShotsFireEveryFortyFramesOfTheFirstHalfOfEachCycle) {
-  std::vector<int> n = DrawsAfterSeed(5, 10000, 7);
+  std::vector<int> n = DrawsAfterSeed(5, 10000, 8);
   BossPattern& p = RunningPattern(0, PATTERN_SCATTER_SHOTS, 0);
   player.y = boss.y - 200;  // aim straight up and to the right
   double aim = std::atan2(-200.0, 200.0);
-  std::vector<int> firing_ages;
-  for (int age = 0; age <= 520; age++) {
-    p.age = age;
-    memset(se_request, 0, sizeof se_request);
-    int before = ActiveBullets(p);
-    ScatterShots(0);
-    int fired = ActiveBullets(p) - before;
-    ASSERT_LE(fired, 1);
-    EXPECT_EQ(se_request[SE_BOSS_SHOT], fired) << "age " << age;
-    if (fired) firing_ages.push_back(age);
-  }
-  EXPECT_EQ(firing_ages, (std::vector<int>{0, 40, 80, 120, 160, 200, 480, 520}));
-  for (int i = 0; i < 7; i++) {
-    const BossBullet& bullet = p.bullets[i];
+  EXPECT_EQ(FiringAges(ScatterShots, 520), (std::vector<int>{0, 40, 80, 120, 160, 200, 480, 520}));
+  for (int i = 0; i < 8; i++) {
     SCOPED_TRACE(i);
-    EXPECT_NEAR(bullet.angle, aim + n[(size_t)i] * kAimSpread / 10000 - kAimSpread / 2, 1e-6);
-    EXPECT_EQ(bullet.speed, 10);
-    EXPECT_EQ(bullet.damage, 8);
-    EXPECT_EQ(bullet.size, 1.0f);
-    EXPECT_EQ(bullet.age, 0);
-    EXPECT_EQ(bullet.x, boss.x);
-    EXPECT_EQ(bullet.y, boss.y);
+    ExpectFiredFromBoss(p.bullets[i], aim + n[(size_t)i] * kAimSpread / 10000 - kAimSpread / 2, 10, 8);
   }
 }
 

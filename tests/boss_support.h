@@ -86,3 +86,33 @@ inline int ActiveBullets(const BossPattern& p) {
   for (const BossBullet& bullet : p.bullets) n += bullet.active;
   return n;
 }
+
+// Runs `routine` on record 0 at every age from 0 to last_age (nothing moves
+// the bullets) and returns the ages at which it fired. Every shot asks for the
+// boss-shot sound, and nothing else does.
+inline std::vector<int> FiringAges(PatternRoutine routine, int last_age) {
+  BossPattern& p = boss_patterns[0];
+  std::vector<int> ages;
+  for (int age = 0; age <= last_age; age++) {
+    p.age = age;
+    memset(se_request, 0, sizeof se_request);
+    int before = ActiveBullets(p);
+    routine(0);
+    int fired = ActiveBullets(p) - before;
+    EXPECT_LE(fired, 1) << "age " << age;
+    EXPECT_EQ(se_request[SE_BOSS_SHOT], fired) << "age " << age;
+    if (fired) ages.push_back(age);
+  }
+  return ages;
+}
+
+// A bullet just fired from boss 0's centre.
+inline void ExpectFiredFromBoss(const BossBullet& bullet, double angle, float speed, int damage) {
+  EXPECT_NEAR(bullet.angle, angle, 1e-6);
+  EXPECT_EQ(bullet.speed, speed);
+  EXPECT_EQ(bullet.damage, damage);
+  EXPECT_EQ(bullet.size, 1.0f);
+  EXPECT_EQ(bullet.age, 0);
+  EXPECT_EQ(bullet.x, bosses[0].x);
+  EXPECT_EQ(bullet.y, bosses[0].y);
+}

@@ -8,7 +8,6 @@
 #include "boss/boss.h"
 #include "boss/patterns.h"
 #include "kit/kit.h"
-#include "player/player.h"
 
 static const double kPi = 3.14159263;
 
@@ -35,25 +34,16 @@ static const int kFastShotDamage = 8;
 
 enum OrbPhase { ORB_HOMING = 1, ORB_STRAIGHT = 2 };
 
-// ---- shared shape of an action (to be replaced by the fight's own helpers) ----
-
-static void TurnTowardPlayer(BossRecord& b) { b.facing_right = player.x - b.x > 0; }
-static bool EndsAt(BossRecord& b, int step, int period) {
-  if (step != period - 1) return false;
-  b.action_timer = 0;
-  return true;
-}
-
 // ---- actions ----
 
 bool ActHomingCast(int boss) {
   BossRecord& b = bosses[boss];
-  int step = b.action_timer % kHomingCastPeriod;
-  TurnTowardPlayer(b);
+  int step = ActionStep(boss, kHomingCastPeriod);
+  TurnTowardPlayer(boss);
   b.vx = 0;
   b.vy = 0;
   if (step == kHomingCastStep) StartPattern(boss, PATTERN_HOMING_SHOT);
-  return EndsAt(b, step, kHomingCastPeriod);
+  return ActionDone(boss, kHomingCastPeriod);
 }
 
 static void SwingInFigureEight(BossRecord& b, int step) {
@@ -63,8 +53,8 @@ static void SwingInFigureEight(BossRecord& b, int step) {
 
 bool ActFigureEight(int boss) {
   BossRecord& b = bosses[boss];
-  int step = b.action_timer % kFigureEightPeriod;
-  TurnTowardPlayer(b);
+  int step = ActionStep(boss, kFigureEightPeriod);
+  TurnTowardPlayer(boss);
   if (step < kRiseSteps) {
     b.vx = 0;
     b.vy = kRiseSpeed;
@@ -75,11 +65,10 @@ bool ActFigureEight(int boss) {
     b.vx = 0;
     b.vy = kSinkSpeed;
   }
-  return EndsAt(b, step, kFigureEightPeriod);
+  return ActionDone(boss, kFigureEightPeriod);
 }
 
 // action  routine (a draw of 5 lies beyond the table: one frame without an action)
-typedef bool (*BossAction)(int boss);
 static const BossAction kGelminaActions[] = {
     ActHomingCast,
     ActHomingCast,
@@ -89,36 +78,23 @@ static const BossAction kGelminaActions[] = {
 };
 
 void ChooseGelminaAction(int boss) {
-  BossRecord& b = bosses[boss];
-  int count = (int)(sizeof kGelminaActions / sizeof kGelminaActions[0]);
-  if (b.action >= 0 && b.action < count && !kGelminaActions[b.action](boss)) return;
-  b.action = RandomInt(5);
+  RunBossActions(boss, kGelminaActions, (int)(sizeof kGelminaActions / sizeof kGelminaActions[0]));
 }
 
 // ---- shot patterns ----
 
-// One bullet from the boss straight at the player; the slot, or null when the
-// record has none free.
+// One bullet from the boss straight at the player; null when the record has
+// no free slot.
 static BossBullet* FireAtPlayer(int record, float speed, int damage) {
-  int slot = FindFreeBullet(record);
-  if (slot < 0) return nullptr;
-  BossPattern& p = boss_patterns[record];
-  BossBullet& bullet = p.bullets[slot];
-  bullet.active = 1;
-  bullet.angle = AngleToPlayer(p.owner);
-  bullet.x = bosses[p.owner].x;
-  bullet.y = bosses[p.owner].y;
-  bullet.age = 0;
-  bullet.damage = damage;
-  bullet.speed = speed;
-  bullet.size = 1.0f;
-  return &bullet;
+  const BossPattern& p = boss_patterns[record];
+  const BossRecord& b = bosses[p.owner];
+  return FireBullet(record, b.x, b.y, AngleToPlayer(p.owner), speed, damage);
 }
 
 static void SteerOrbsAtPlayer(BossPattern& p) {
   for (BossBullet& bullet : p.bullets)
     if (bullet.active && bullet.phase == ORB_HOMING)
-      bullet.angle = std::atan2(player.y - bullet.y, player.x - bullet.x);
+      bullet.angle = AngleFromPointToPlayer(bullet.x, bullet.y);
 }
 
 static void StraightenOrbs(BossPattern& p) {

@@ -6,7 +6,6 @@
 #include "boss/boss.h"
 #include "boss/patterns.h"
 #include "kit/kit.h"
-#include "player/player.h"
 
 static const double kPi = 3.14159263;
 
@@ -28,45 +27,32 @@ static const double kScatterSpread = kPi / 3;  // about 60 degrees around the ai
 static const float kScatterSpeed = 10;
 static const int kScatterDamage = 8;
 
-// ---- shared shape of an action (to be replaced by the fight's own helpers) ----
-
-static void TurnTowardPlayer(BossRecord& b) { b.facing_right = player.x - b.x > 0; }
-static void MoveForward(BossRecord& b, float speed) { b.vx = b.facing_right ? speed : -speed; }
-static bool EndsAt(BossRecord& b, int step, int period) {
-  if (step != period - 1) return false;
-  b.action_timer = 0;
-  return true;
-}
-
 // ---- actions ----
 
 bool ActScatterAndRun(int boss) {
-  BossRecord& b = bosses[boss];
-  int step = b.action_timer % kScatterAndRunPeriod;
-  TurnTowardPlayer(b);
+  int step = ActionStep(boss, kScatterAndRunPeriod);
+  TurnTowardPlayer(boss);
   if (step < kScatterStandSteps) {
-    b.vx = 0;
+    bosses[boss].vx = 0;
     if (step == kScatterStartStep) StartPattern(boss, PATTERN_SCATTER_SHOTS);
   } else {
-    MoveForward(b, kRunSpeed);  // the facing is renewed every step: it chases the player
+    MoveForward(boss, kRunSpeed);  // the facing is renewed every step: it chases the player
   }
-  return EndsAt(b, step, kScatterAndRunPeriod);
+  return ActionDone(boss, kScatterAndRunPeriod);
 }
 
 bool ActLeap(int boss) {
-  BossRecord& b = bosses[boss];
-  int step = b.action_timer % kLeapPeriod;
-  if (step < kLeapStep) TurnTowardPlayer(b);
+  int step = ActionStep(boss, kLeapPeriod);
+  if (step < kLeapStep) TurnTowardPlayer(boss);
   if (step == kLeapStep) {
-    b.vy = kLeapUpSpeed;
+    bosses[boss].vy = kLeapUpSpeed;
     se_request[SE_JUMP] = 1;
   }
-  if (step >= kLeapStep) MoveForward(b, kLeapForwardSpeed);
-  return EndsAt(b, step, kLeapPeriod);
+  if (step >= kLeapStep) MoveForward(boss, kLeapForwardSpeed);
+  return ActionDone(boss, kLeapPeriod);
 }
 
 // action  routine (a draw of 5 lies beyond the table: one frame without an action)
-typedef bool (*BossAction)(int boss);
 static const BossAction kHondraActions[] = {
     ActScatterAndRun,
     ActWalk,
@@ -76,10 +62,7 @@ static const BossAction kHondraActions[] = {
 };
 
 void ChooseHondraAction(int boss) {
-  BossRecord& b = bosses[boss];
-  int count = (int)(sizeof kHondraActions / sizeof kHondraActions[0]);
-  if (b.action >= 0 && b.action < count && !kHondraActions[b.action](boss)) return;
-  b.action = RandomInt(5);
+  RunBossActions(boss, kHondraActions, (int)(sizeof kHondraActions / sizeof kHondraActions[0]));
 }
 
 // ---- shot pattern ----
@@ -90,18 +73,8 @@ void ScatterShots(int record) {
   BossPattern& p = boss_patterns[record];
   int s = p.age % kScatterCycle;
   if (s >= kScatterFireSteps || s % kScatterInterval != 0) return;
-  int slot = FindFreeBullet(record);
-  if (slot < 0) return;
   const BossRecord& b = bosses[p.owner];
-  BossBullet& bullet = p.bullets[slot];
   int n = RandomInt(kScatterDraws);
-  bullet.active = 1;
-  bullet.angle = (float)(AngleToPlayer(p.owner) + n * kScatterSpread / kScatterDraws - kScatterSpread / 2);
-  se_request[SE_BOSS_SHOT] = 1;
-  bullet.x = b.x;
-  bullet.y = b.y;
-  bullet.age = 0;
-  bullet.damage = kScatterDamage;
-  bullet.speed = kScatterSpeed;
-  bullet.size = 1.0f;
+  float angle = (float)(AngleToPlayer(p.owner) + n * kScatterSpread / kScatterDraws - kScatterSpread / 2);
+  if (FireBullet(record, b.x, b.y, angle, kScatterSpeed, kScatterDamage)) se_request[SE_BOSS_SHOT] = 1;
 }

@@ -1,6 +1,96 @@
+// Vaunra, the first boss of the last stage: stands facing the player, dashes
+// at the player, or raises a diagonal row of three knives above itself that
+// hang aimed at the player and then shoot off ever faster.
+#include <cmath>
+
+#include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "kit/kit.h"
+#include "player/player.h"
 
-// Vaunra's fight arrives with the boss behaviours.
-void ChooseVaunraAction(int) {}
-void AcceleratingVolley(int) {}
+// ---- until the fight's shared operations are in boss.h ----------------------
+typedef bool (*BossAction)(int boss);
+
+static void TurnTowardPlayer(int boss) { bosses[boss].facing_right = PlayerIsRightOf(boss) ? 1 : 0; }
+
+static bool FinishOnLastStep(int boss, int step, int period) {
+  if (step != period - 1) return false;
+  bosses[boss].action_timer = 0;
+  return true;
+}
+
+static void RunBossChooser(int boss, const BossAction* actions, int count) {
+  BossRecord& b = bosses[boss];
+  if (b.action >= 0 && b.action < count && !actions[b.action](boss)) return;
+  b.action = RandomInt(5);
+}
+// -----------------------------------------------------------------------------
+
+// What vaunra does for each drawn action; a draw beyond the table costs a
+// frame with no action and draws again.
+static const BossAction vaunra_actions[] = {
+    // action 0  1        2              3              4
+    ActIdle, ActDash, ActVolleyCast, ActVolleyCast, ActVolleyCast,
+};
+
+void ChooseVaunraAction(int boss) {
+  RunBossChooser(boss, vaunra_actions, sizeof vaunra_actions / sizeof vaunra_actions[0]);
+}
+
+static const int kVolleyCastPeriod = 120;
+static const int kVolleyCastStep = 1;
+
+// Stands turned to the player and raises one row of knives.
+bool ActVolleyCast(int boss) {
+  BossRecord& b = bosses[boss];
+  int step = b.action_timer % kVolleyCastPeriod;
+  TurnTowardPlayer(boss);
+  if (step > 0) b.vx = 0;
+  if (step == kVolleyCastStep) StartPattern(boss, PATTERN_ACCELERATING_VOLLEY);
+  return FinishOnLastStep(boss, step, kVolleyCastPeriod);
+}
+
+static const int kVolleyWindow = 120;      // a new row every 120 frames the volley lives
+static const int kVolleyHangUntil = 60;    // knives hang still up to this frame of the window
+static const int kVolleyRowKnives = 3;
+static const float kVolleyKnifeStep = 32;  // each knife is this much further ahead and higher
+static const float kVolleyRowHeight = 150; // the lowest knife's height above the boss
+static const float kVolleyThrust = 0.5f;   // speed gained per frame once they fly
+static const int kVolleyDamage = 8;
+static const int kPhaseHanging = 1;
+
+// One knife of the row: `ahead` px in front of the boss (toward the player)
+// and 150 + `ahead` px above it, pointing at where the player stands now.
+static void PlaceKnife(int record, float ahead) {
+  int slot = FindFreeBullet(record);
+  if (slot < 0) return;
+  int owner = boss_patterns[record].owner;
+  const BossRecord& b = bosses[owner];
+  BossBullet& k = boss_patterns[record].bullets[slot];
+  k.active = 1;
+  k.x = PlayerIsRightOf(owner) ? b.x + ahead : b.x - ahead;
+  k.y = b.y - kVolleyRowHeight - ahead;
+  k.age = 0;
+  k.size = 1.0f;
+  k.speed = 0;
+  k.damage = kVolleyDamage;
+  k.phase = kPhaseHanging;
+  k.angle = atan2f(player.y - k.y, player.x - k.x);
+}
+
+static void RaiseKnifeRow(int record) {
+  for (int i = 0; i < kVolleyRowKnives; i++) PlaceKnife(record, i * kVolleyKnifeStep);
+  se_request[SE_BOSS_SHOT] = 1;
+}
+
+static void SpeedUpHangingKnives(int record) {
+  for (BossBullet& k : boss_patterns[record].bullets)
+    if (k.active && k.phase == kPhaseHanging) k.speed += kVolleyThrust;
+}
+
+void AcceleratingVolley(int record) {
+  int s = boss_patterns[record].age % kVolleyWindow;
+  if (s == 0) RaiseKnifeRow(record);
+  else if (s > kVolleyHangUntil) SpeedUpHangingKnives(record);
+}

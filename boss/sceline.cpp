@@ -11,23 +11,35 @@
 
 // ---- until the fight's shared operations are in boss.h ----------------------
 typedef bool (*BossAction)(int boss);
-
-static void TurnTowardPlayer(int boss) { bosses[boss].facing_right = PlayerIsRightOf(boss) ? 1 : 0; }
-
-static void MoveForward(int boss, float speed) {
-  bosses[boss].vx = bosses[boss].facing_right ? speed : -speed;
-}
-
-static bool FinishOnLastStep(int boss, int step, int period) {
-  if (step != period - 1) return false;
-  bosses[boss].action_timer = 0;
-  return true;
-}
-
-static void RunBossChooser(int boss, const BossAction* actions, int count) {
+static void RunBossActions(int boss, const BossAction* actions, int count) {
   BossRecord& b = bosses[boss];
   if (b.action >= 0 && b.action < count && !actions[b.action](boss)) return;
   b.action = RandomInt(5);
+}
+static int ActionStep(int boss, int period) { return bosses[boss].action_timer % period; }
+static bool ActionDone(int boss, int period) {
+  if (ActionStep(boss, period) != period - 1) return false;
+  bosses[boss].action_timer = 0;
+  return true;
+}
+static void TurnTowardPlayer(int boss) { bosses[boss].facing_right = PlayerIsRightOf(boss) ? 1 : 0; }
+static void MoveForward(int boss, float speed) {
+  bosses[boss].vx = bosses[boss].facing_right ? speed : -speed;
+}
+static float AngleFromPointToPlayer(float x, float y) { return atan2f(player.y - y, player.x - x); }
+static BossBullet* FireBullet(int record, float x, float y, float angle, float speed, int damage) {
+  int slot = FindFreeBullet(record);
+  if (slot < 0) return nullptr;
+  BossBullet* b = &boss_patterns[record].bullets[slot];
+  b->active = 1;
+  b->age = 0;
+  b->x = x;
+  b->y = y;
+  b->angle = angle;
+  b->speed = speed;
+  b->size = 1.0f;
+  b->damage = damage;
+  return b;
 }
 // -----------------------------------------------------------------------------
 
@@ -39,7 +51,7 @@ static const BossAction sceline_actions[] = {
 };
 
 void ChooseScelineAction(int boss) {
-  RunBossChooser(boss, sceline_actions, sizeof sceline_actions / sizeof sceline_actions[0]);
+  RunBossActions(boss, sceline_actions, sizeof sceline_actions / sizeof sceline_actions[0]);
 }
 
 static const int kEncirclePeriod = 240;
@@ -48,44 +60,36 @@ static const int kEncircleWalkFrom = 120;  // stands while the ring closes, then
 static const float kEncircleWalkSpeed = 3;
 
 bool ActEncircleAndWalk(int boss) {
-  BossRecord& b = bosses[boss];
-  int step = b.action_timer % kEncirclePeriod;
+  int step = ActionStep(boss, kEncirclePeriod);
   TurnTowardPlayer(boss);
   if (step < kEncircleWalkFrom) {
-    b.vx = 0;
+    bosses[boss].vx = 0;
     if (step == kEncircleCastStep) StartPattern(boss, PATTERN_ENCIRCLE);
   } else {
     MoveForward(boss, kEncircleWalkSpeed);
-    b.vy = 0;
+    bosses[boss].vy = 0;
   }
-  return FinishOnLastStep(boss, step, kEncirclePeriod);
+  return ActionDone(boss, kEncirclePeriod);
 }
 
-static const int kRingWindow = 240;      // a new ring every 240 frames the pattern lives
-static const int kRingWaitUntil = 60;    // the ring waits up to this frame of the window
+static const int kRingWindow = 240;     // a new ring every 240 frames the pattern lives
+static const int kRingWaitUntil = 60;   // the ring waits up to this frame of the window
 static const int kRingBullets = 4;
-static const float kRingQuarterTurn = 1.570796315f;  // pi / 2, pi taken as 3.14159263
+static const float kRingQuarterTurn = 1.570796315f;  // a quarter turn: pi, taken as 3.14159263, halved
 static const float kRingRadius = 200;
 static const float kRingCloseSpeed = 5;
 static const int kRingDamage = 16;
 static const int kPhaseWaiting = 1;
 
 // Bullet k of the ring: a quarter turn apart around the player, starting
-// below it, each pointing at the player's spot of this frame.
+// below it, each standing still and pointing at the player's spot of this
+// frame.
 static void PlaceRingBullet(int record, int k) {
-  int slot = FindFreeBullet(record);
-  if (slot < 0) return;
-  BossBullet& r = boss_patterns[record].bullets[slot];
   float theta = k * kRingQuarterTurn;
-  r.active = 1;
-  r.x = player.x + kRingRadius * sinf(theta);
-  r.y = player.y + kRingRadius * cosf(theta);
-  r.age = 0;
-  r.size = 1.0f;
-  r.speed = 0;
-  r.damage = kRingDamage;
-  r.phase = kPhaseWaiting;
-  r.angle = atan2f(player.y - r.y, player.x - r.x);
+  float x = player.x + kRingRadius * sinf(theta);
+  float y = player.y + kRingRadius * cosf(theta);
+  BossBullet* bullet = FireBullet(record, x, y, AngleFromPointToPlayer(x, y), 0, kRingDamage);
+  if (bullet) bullet->phase = kPhaseWaiting;
 }
 
 static void PlaceRing(int record) {
@@ -94,8 +98,8 @@ static void PlaceRing(int record) {
 }
 
 static void CloseRing(int record) {
-  for (BossBullet& r : boss_patterns[record].bullets)
-    if (r.active && r.phase == kPhaseWaiting) r.speed = kRingCloseSpeed;
+  for (BossBullet& bullet : boss_patterns[record].bullets)
+    if (bullet.active && bullet.phase == kPhaseWaiting) bullet.speed = kRingCloseSpeed;
 }
 
 void Encircle(int record) {

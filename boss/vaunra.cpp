@@ -11,19 +11,32 @@
 
 // ---- until the fight's shared operations are in boss.h ----------------------
 typedef bool (*BossAction)(int boss);
-
-static void TurnTowardPlayer(int boss) { bosses[boss].facing_right = PlayerIsRightOf(boss) ? 1 : 0; }
-
-static bool FinishOnLastStep(int boss, int step, int period) {
-  if (step != period - 1) return false;
-  bosses[boss].action_timer = 0;
-  return true;
-}
-
-static void RunBossChooser(int boss, const BossAction* actions, int count) {
+static void RunBossActions(int boss, const BossAction* actions, int count) {
   BossRecord& b = bosses[boss];
   if (b.action >= 0 && b.action < count && !actions[b.action](boss)) return;
   b.action = RandomInt(5);
+}
+static int ActionStep(int boss, int period) { return bosses[boss].action_timer % period; }
+static bool ActionDone(int boss, int period) {
+  if (ActionStep(boss, period) != period - 1) return false;
+  bosses[boss].action_timer = 0;
+  return true;
+}
+static void TurnTowardPlayer(int boss) { bosses[boss].facing_right = PlayerIsRightOf(boss) ? 1 : 0; }
+static float AngleFromPointToPlayer(float x, float y) { return atan2f(player.y - y, player.x - x); }
+static BossBullet* FireBullet(int record, float x, float y, float angle, float speed, int damage) {
+  int slot = FindFreeBullet(record);
+  if (slot < 0) return nullptr;
+  BossBullet* b = &boss_patterns[record].bullets[slot];
+  b->active = 1;
+  b->age = 0;
+  b->x = x;
+  b->y = y;
+  b->angle = angle;
+  b->speed = speed;
+  b->size = 1.0f;
+  b->damage = damage;
+  return b;
 }
 // -----------------------------------------------------------------------------
 
@@ -35,7 +48,7 @@ static const BossAction vaunra_actions[] = {
 };
 
 void ChooseVaunraAction(int boss) {
-  RunBossChooser(boss, vaunra_actions, sizeof vaunra_actions / sizeof vaunra_actions[0]);
+  RunBossActions(boss, vaunra_actions, sizeof vaunra_actions / sizeof vaunra_actions[0]);
 }
 
 static const int kVolleyCastPeriod = 120;
@@ -43,40 +56,32 @@ static const int kVolleyCastStep = 1;
 
 // Stands turned to the player and raises one row of knives.
 bool ActVolleyCast(int boss) {
-  BossRecord& b = bosses[boss];
-  int step = b.action_timer % kVolleyCastPeriod;
+  int step = ActionStep(boss, kVolleyCastPeriod);
   TurnTowardPlayer(boss);
-  if (step > 0) b.vx = 0;
+  if (step > 0) bosses[boss].vx = 0;
   if (step == kVolleyCastStep) StartPattern(boss, PATTERN_ACCELERATING_VOLLEY);
-  return FinishOnLastStep(boss, step, kVolleyCastPeriod);
+  return ActionDone(boss, kVolleyCastPeriod);
 }
 
-static const int kVolleyWindow = 120;      // a new row every 120 frames the volley lives
-static const int kVolleyHangUntil = 60;    // knives hang still up to this frame of the window
+static const int kVolleyWindow = 120;       // a new row every 120 frames the volley lives
+static const int kVolleyHangUntil = 60;     // knives hang still up to this frame of the window
 static const int kVolleyRowKnives = 3;
-static const float kVolleyKnifeStep = 32;  // each knife is this much further ahead and higher
-static const float kVolleyRowHeight = 150; // the lowest knife's height above the boss
-static const float kVolleyThrust = 0.5f;   // speed gained per frame once they fly
+static const float kVolleyKnifeStep = 32;   // each knife is this much further ahead and higher
+static const float kVolleyRowHeight = 150;  // the lowest knife's height above the boss
+static const float kVolleyThrust = 0.5f;    // speed gained per frame once they fly
 static const int kVolleyDamage = 8;
 static const int kPhaseHanging = 1;
 
 // One knife of the row: `ahead` px in front of the boss (toward the player)
-// and 150 + `ahead` px above it, pointing at where the player stands now.
+// and 150 + `ahead` px above it, hanging still and pointing at where the
+// player stands now.
 static void PlaceKnife(int record, float ahead) {
-  int slot = FindFreeBullet(record);
-  if (slot < 0) return;
   int owner = boss_patterns[record].owner;
   const BossRecord& b = bosses[owner];
-  BossBullet& k = boss_patterns[record].bullets[slot];
-  k.active = 1;
-  k.x = PlayerIsRightOf(owner) ? b.x + ahead : b.x - ahead;
-  k.y = b.y - kVolleyRowHeight - ahead;
-  k.age = 0;
-  k.size = 1.0f;
-  k.speed = 0;
-  k.damage = kVolleyDamage;
-  k.phase = kPhaseHanging;
-  k.angle = atan2f(player.y - k.y, player.x - k.x);
+  float x = PlayerIsRightOf(owner) ? b.x + ahead : b.x - ahead;
+  float y = b.y - kVolleyRowHeight - ahead;
+  BossBullet* knife = FireBullet(record, x, y, AngleFromPointToPlayer(x, y), 0, kVolleyDamage);
+  if (knife) knife->phase = kPhaseHanging;
 }
 
 static void RaiseKnifeRow(int record) {
@@ -85,8 +90,8 @@ static void RaiseKnifeRow(int record) {
 }
 
 static void SpeedUpHangingKnives(int record) {
-  for (BossBullet& k : boss_patterns[record].bullets)
-    if (k.active && k.phase == kPhaseHanging) k.speed += kVolleyThrust;
+  for (BossBullet& knife : boss_patterns[record].bullets)
+    if (knife.active && knife.phase == kPhaseHanging) knife.speed += kVolleyThrust;
 }
 
 void AcceleratingVolley(int record) {

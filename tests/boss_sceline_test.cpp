@@ -12,14 +12,7 @@ const int SCELINE = 1;
 
 class Sceline : public Stage4Bosses {
  protected:
-  // The record index of sceline's running ring, or -1.
-  static int RingRecord() {
-    for (int r = 0; r < BOSS_PATTERN_SLOTS; r++)
-      if (boss_patterns[r].active && boss_patterns[r].owner == SCELINE &&
-          boss_patterns[r].kind == PATTERN_ENCIRCLE)
-        return r;
-    return -1;
-  }
+  static int RingRecord() { return PatternOf(SCELINE, PATTERN_ENCIRCLE); }
 };
 
 TEST_F(Sceline, FirstActionSetsTheRingOnStepOneWhileStanding) {
@@ -135,11 +128,7 @@ TEST_F(Sceline, RingOfFourIsSetAroundThePlayerPointingAtIt) {
     EXPECT_NEAR(r.x, player.x + ring[k].dx, 1e-3) << k;
     EXPECT_NEAR(r.y, player.y + ring[k].dy, 1e-3) << k;
     EXPECT_NEAR(std::remainder(r.angle - ring[k].angle, 2 * kPi), 0, 1e-5) << k;
-    EXPECT_EQ(r.speed, 0.0f);
-    EXPECT_EQ(r.size, 1.0f);
-    EXPECT_EQ(r.damage, 16);
-    EXPECT_EQ(r.phase, 1);
-    EXPECT_EQ(r.age, 0);
+    ExpectPlacedStill(r, 16);
   }
   EXPECT_EQ(se_request[SE_BOSS_SHOT], 1);
 }

@@ -12,14 +12,7 @@ const int VAUNRA = 0;
 
 class Vaunra : public Stage4Bosses {
  protected:
-  // The record index of vaunra's running volley, or -1.
-  static int VolleyRecord() {
-    for (int r = 0; r < BOSS_PATTERN_SLOTS; r++)
-      if (boss_patterns[r].active && boss_patterns[r].owner == VAUNRA &&
-          boss_patterns[r].kind == PATTERN_ACCELERATING_VOLLEY)
-        return r;
-    return -1;
-  }
+  static int VolleyRecord() { return PatternOf(VAUNRA, PATTERN_ACCELERATING_VOLLEY); }
 
   // A seed whose first draw is one of the volley-cast entries.
   static void SeedForVolleyCastDraw() {
@@ -172,11 +165,7 @@ TEST_F(Vaunra, VolleyPlacesADiagonalRowOfKnivesAimedAtThePlayer) {
       EXPECT_EQ(k.x, x) << row.owner << " " << i;
       EXPECT_EQ(k.y, y) << row.owner << " " << i;
       EXPECT_NEAR(k.angle, std::atan2(row.player_y - y, row.player_x - x), 1e-6);
-      EXPECT_EQ(k.speed, 0.0f);
-      EXPECT_EQ(k.size, 1.0f);
-      EXPECT_EQ(k.damage, 8);
-      EXPECT_EQ(k.phase, 1);
-      EXPECT_EQ(k.age, 0);
+      ExpectPlacedStill(k, 8);
     }
     EXPECT_EQ(se_request[SE_BOSS_SHOT], 1);
   }

@@ -71,6 +71,14 @@ class Stage4Bosses : public ::testing::Test {
     p.age = age;
   }
 
+  // The record of the boss's running pattern of that kind, or -1.
+  static int PatternOf(int owner, int kind) {
+    for (int r = 0; r < BOSS_PATTERN_SLOTS; r++)
+      if (boss_patterns[r].active && boss_patterns[r].owner == owner && boss_patterns[r].kind == kind)
+        return r;
+    return -1;
+  }
+
   static int ActiveBullets(int record) {
     int n = 0;
     for (const BossBullet& b : boss_patterns[record].bullets) n += b.active;
@@ -83,7 +91,16 @@ class Stage4Bosses : public ::testing::Test {
     return n;
   }
 
-  static float AngleFrom(float x, float y) { return atan2f(player.y - y, player.x - x); }
+  // A bullet just placed by a stage-4 pattern: standing still, marked to be
+  // set off later, of normal size and age 0.
+  static void ExpectPlacedStill(const BossBullet& b, int damage) {
+    EXPECT_TRUE(b.active);
+    EXPECT_EQ(b.speed, 0.0f);
+    EXPECT_EQ(b.size, 1.0f);
+    EXPECT_EQ(b.damage, damage);
+    EXPECT_EQ(b.phase, 1);
+    EXPECT_EQ(b.age, 0);
+  }
 
   static const unsigned kSeed = 2026;
 };

@@ -1,44 +1,9 @@
 // Vaunra, the first boss of the last stage: stands facing the player, dashes
 // at the player, or raises a diagonal row of three knives above itself that
 // hang aimed at the player and then shoot off ever faster.
-#include <cmath>
-
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
-#include "kit/kit.h"
-#include "player/player.h"
-
-// ---- until the fight's shared operations are in boss.h ----------------------
-typedef bool (*BossAction)(int boss);
-static void RunBossActions(int boss, const BossAction* actions, int count) {
-  BossRecord& b = bosses[boss];
-  if (b.action >= 0 && b.action < count && !actions[b.action](boss)) return;
-  b.action = RandomInt(5);
-}
-static int ActionStep(int boss, int period) { return bosses[boss].action_timer % period; }
-static bool ActionDone(int boss, int period) {
-  if (ActionStep(boss, period) != period - 1) return false;
-  bosses[boss].action_timer = 0;
-  return true;
-}
-static void TurnTowardPlayer(int boss) { bosses[boss].facing_right = PlayerIsRightOf(boss) ? 1 : 0; }
-static float AngleFromPointToPlayer(float x, float y) { return atan2f(player.y - y, player.x - x); }
-static BossBullet* FireBullet(int record, float x, float y, float angle, float speed, int damage) {
-  int slot = FindFreeBullet(record);
-  if (slot < 0) return nullptr;
-  BossBullet* b = &boss_patterns[record].bullets[slot];
-  b->active = 1;
-  b->age = 0;
-  b->x = x;
-  b->y = y;
-  b->angle = angle;
-  b->speed = speed;
-  b->size = 1.0f;
-  b->damage = damage;
-  return b;
-}
-// -----------------------------------------------------------------------------
 
 // What vaunra does for each drawn action; a draw beyond the table costs a
 // frame with no action and draws again.

@@ -14,6 +14,7 @@
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
+#include "player/shots.h"
 #include "stage/terrain.h"
 
 namespace {
@@ -426,6 +427,32 @@ TEST_F(Dolcet, WarpStaysInsideTheArena) {
     FightFrame();
     EXPECT_FLOAT_EQ(bosses[0].x, r.next_x);
     EXPECT_EQ(RecCallsOf("DrawImageRotated").size(), 1u);
+  }
+}
+
+// Player shots pass through her only while she fades out (warp steps 2 to 49);
+// from step 50 she can be hit again although she is still invisible.
+TEST_F(Dolcet, WarpIsShotProofOnlyWhileFadingOut) {
+  const struct {
+    int step;
+    bool hit;
+  } rows[] = {
+      // step hit
+      {1, true}, {2, false}, {49, false}, {50, true}, {70, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.step);
+    memset(bosses, 0, sizeof bosses);
+    memset(player_shots, 0, sizeof player_shots);
+    EnterArena();
+    bosses[0].action = 3;
+    bosses[0].action_timer = 1;
+    player.x = 19500;
+    for (int step = 1; step < r.step; step++) FightFrame();
+    player_shots[0] = PlayerShot{1, 1, 0, 2, 0, bosses[0].x, bosses[0].y, 13, 10};
+    FightFrame();
+    EXPECT_EQ(bosses[0].hp, r.hit ? 384 - 2 : 384);
+    EXPECT_EQ(player_shots[0].active, r.hit ? 0 : 1);
   }
 }
 

@@ -23,7 +23,7 @@
 #include "stage/stage_setup.h"
 #include "stage/stage_start.h"
 
-int func_state;
+FuncState func_state;
 int stage_index;
 int fade_level;
 int screen_timer;
@@ -43,7 +43,7 @@ static const float kBossGateX = 19880;
 
 void ResetPlayerForNewGame() {
   memset(&player, 0, sizeof player);
-  player.state = 2;
+  player.state = PLAYER_ACTIVE_2;
   player.facing_right = 1;
   player.hp = 1;
   player.x = 19000;
@@ -71,14 +71,14 @@ static void Boot() {
   fade_level = 0;
   screen_timer = 0;
   SetDrawBrightness(0, 0, 0);
-  func_state = 1;
+  func_state = STATE_SPLASH_1;
 }
 
 static void Splash() {
   ResetPlayerForNewGame();
   StopSound(music.music_handle);
   DeleteSound(music.music_handle, 0);
-  RunScreenFader(9);
+  RunScreenFader(STATE_TITLE_ENTRY_9);
   DrawImage(0, 0, splash_image, 0);
 }
 
@@ -88,7 +88,7 @@ static void TitleEntry() {
   SetDrawBrightness(255, 255, 255);
   fade_level = 255;
   screen_timer = 0;
-  func_state = 10;
+  func_state = STATE_TITLE_10;
 }
 
 static void Title() {
@@ -99,13 +99,13 @@ static void Title() {
 static void LoadStage() {
   memset(bosses, 0, sizeof bosses);
   stage_setup_table[stage_index]();
-  func_state = 19;
+  func_state = STATE_STAGE_START_19;
 }
 
 static void StageStart() {
   stage_start_table[stage_index]();
   LoadScript(stage_index, 1);
-  func_state = 20;
+  func_state = STATE_OPENING_CONVERSATION_20;
 }
 
 static void DrawStageAndPlayer() {
@@ -115,13 +115,13 @@ static void DrawStageAndPlayer() {
 
 static void OpeningConversation() {
   DrawStageAndPlayer();
-  RunScene(30);
+  RunScene(STATE_PLAY_30);
 }
 
 static void RestartAtStageStart() {
   stage_start_table[stage_index]();
   state_timer = 0;
-  func_state = 30;
+  func_state = STATE_PLAY_30;
 }
 
 // The player's own steps of a frame of play, up to the death checks.
@@ -141,13 +141,13 @@ static void PlayFirstPart() {
   UpdateEnemyShots();
   DrawEnemies();
   RunEffects();
-  if (PassedCheckpoint()) func_state = 33;
+  if (PassedCheckpoint()) func_state = STATE_BOSS_APPROACH_33;
   state_timer += 1;
 }
 
 static void RestartAtCheckpoint() {
   checkpoint_start_table[stage_index]();
-  func_state = 33;
+  func_state = STATE_BOSS_APPROACH_33;
 }
 
 // Past the checkpoint enemy shots are neither moved nor drawn.
@@ -158,7 +158,7 @@ static void PlayBossApproach() {
   DrawEnemies();
   RunEffects();
   if (ReachedBossGate()) {
-    func_state = 40;
+    func_state = STATE_BOSS_ENTRANCE_40;
     player.vx = 0;
   }
   state_timer += 1;
@@ -171,7 +171,7 @@ static void PanToArena() {
     player.scroll_x += 3;
   } else if (player.scroll_x >= 19800) {
     player.scroll_x = 19800;
-    func_state = 41;
+    func_state = STATE_BOSS_CONVERSATION_41;
   }
 }
 
@@ -185,7 +185,7 @@ static void BossEntrance() {
 static void BossConversation() {
   DrawStageAndPlayer();
   DrawBosses();
-  RunScene(50);
+  RunScene(STATE_BOSS_FIGHT_50);
 }
 
 static void BossFight() {
@@ -204,25 +204,25 @@ static void BossDefeated() {
   LoadScript(stage_index, 3);
   DrawStageAndPlayer();
   state_timer = 0;
-  func_state = 60;
+  func_state = STATE_VICTORY_CONVERSATION_60;
 }
 
 static void VictoryConversation() {
   DrawStageAndPlayer();
   DrawBosses();
-  RunScene(61);
+  RunScene(STATE_STAGE_FADE_OUT_61);
 }
 
 static void StageFadeOut() {
   DrawStageAndPlayer();
   fade_level -= 1;
-  if (state_timer > 300) func_state = 62;
+  if (state_timer > 300) func_state = STATE_NEXT_STAGE_62;
   state_timer += 1;
 }
 
 static void NextStage() {
   stage_index += 1;
-  func_state = stage_index >= 4 ? 79 : 11;
+  func_state = stage_index >= 4 ? STATE_ENDING_START_79 : STATE_LOAD_STAGE_11;
 }
 
 static void EndingStart() {
@@ -231,110 +231,137 @@ static void EndingStart() {
   LoadScript(4, 1);
   stage_index = 0;
   DrawPlayer();
-  func_state = 80;
+  func_state = STATE_ENDING_PART1_80;
 }
 
 static void EndingPart1() {
   DrawImage(0, 0, ending_back_images[0], 0);
-  RunScene(81);
+  RunScene(STATE_ENDING_LOAD_PART2_81);
 }
 
 static void EndingLoadPart2() {
   LoadScript(4, 2);
-  func_state = 82;
+  func_state = STATE_ENDING_PART2_82;
 }
 
 static void EndingPart2() {
   DrawImage(0, 0, ending_back_images[1], 0);
-  RunScene(83);
+  RunScene(STATE_ENDING_LOAD_PART3_83);
 }
 
 static void EndingLoadPart3() {
   LoadScript(4, 3);
-  func_state = 84;
+  func_state = STATE_ENDING_PART3_84;
 }
 
-static void EndingPart3() { RunScene(89); }
+static void EndingPart3() { RunScene(STATE_ENDING_FADE_89); }
 
 static void EndingFade() {
   StopSound(music.music_handle);
   fade_level = 0;
   SetDrawBrightness(0, 0, 0);
-  func_state = 90;
+  func_state = STATE_END_PICTURE_90;
 }
 
 static void EndPicture() {
-  RunScreenFader(102);
+  RunScreenFader(STATE_BACK_TO_START_102);
   DrawImage(0, 0, end_image, 0);
 }
 
 static void GameOver() {
   StopSound(music.music_handle);
-  func_state = 101;
+  func_state = STATE_GAME_OVER_PICTURE_101;
 }
 
 static void GameOverPicture() {
-  RunScreenFader(102);
+  RunScreenFader(STATE_BACK_TO_START_102);
   DrawImage(0, 0, gameover_image, 0);
 }
 
 static void BackToStart() {
   fade_level = 0;
   screen_timer = 0;
-  func_state = 1;
+  func_state = STATE_SPLASH_1;
 }
 
 static void Paused() { DrawImage(0, 0, pause_snapshot, 0); }
 
+// A phase that can pause names the phase it pauses to; a paused phase names
+// the menu run over its captured frame. Boot never pauses, so its number
+// marks a phase that cannot.
+static const FuncState NO_PAUSE = STATE_BOOT_0;
+
 struct StateRow {
-  int state;
+  FuncState state;
   void (*handler)();
+  FuncState pauses_to;
+  void (*pause_menu)();
 };
 
-// state  handler
+// state  handler  pauses to  pause menu
 static const StateRow kStateTable[] = {
-    {0, Boot},
-    {1, Splash},
-    {9, TitleEntry},
-    {10, Title},
-    {11, LoadStage},
-    {19, StageStart},
-    {20, OpeningConversation},
-    {29, RestartAtStageStart},
-    {30, PlayFirstPart},
-    {32, RestartAtCheckpoint},
-    {33, PlayBossApproach},
-    {40, BossEntrance},
-    {41, BossConversation},
-    {50, BossFight},
-    {59, BossDefeated},
-    {60, VictoryConversation},
-    {61, StageFadeOut},
-    {62, NextStage},
-    {79, EndingStart},
-    {80, EndingPart1},
-    {81, EndingLoadPart2},
-    {82, EndingPart2},
-    {83, EndingLoadPart3},
-    {84, EndingPart3},
-    {89, EndingFade},
-    {90, EndPicture},
-    {100, GameOver},
-    {101, GameOverPicture},
-    {102, BackToStart},
-    {200, Paused},
-    {300, Paused},
-    {330, Paused},
-    {500, Paused},
+    {STATE_BOOT_0, Boot, NO_PAUSE, nullptr},
+    {STATE_SPLASH_1, Splash, NO_PAUSE, nullptr},
+    {STATE_TITLE_ENTRY_9, TitleEntry, NO_PAUSE, nullptr},
+    {STATE_TITLE_10, Title, NO_PAUSE, nullptr},
+    {STATE_LOAD_STAGE_11, LoadStage, NO_PAUSE, nullptr},
+    {STATE_STAGE_START_19, StageStart, NO_PAUSE, nullptr},
+    {STATE_OPENING_CONVERSATION_20, OpeningConversation, STATE_PAUSED_CONVERSATION_200, nullptr},
+    {STATE_RESTART_AT_STAGE_START_29, RestartAtStageStart, NO_PAUSE, nullptr},
+    {STATE_PLAY_30, PlayFirstPart, STATE_PAUSED_PLAY_300, nullptr},
+    {STATE_RESTART_AT_CHECKPOINT_32, RestartAtCheckpoint, NO_PAUSE, nullptr},
+    {STATE_BOSS_APPROACH_33, PlayBossApproach, STATE_PAUSED_APPROACH_330, nullptr},
+    {STATE_BOSS_ENTRANCE_40, BossEntrance, NO_PAUSE, nullptr},
+    {STATE_BOSS_CONVERSATION_41, BossConversation, NO_PAUSE, nullptr},
+    {STATE_BOSS_FIGHT_50, BossFight, STATE_PAUSED_FIGHT_500, nullptr},
+    {STATE_BOSS_DEFEATED_59, BossDefeated, NO_PAUSE, nullptr},
+    {STATE_VICTORY_CONVERSATION_60, VictoryConversation, NO_PAUSE, nullptr},
+    {STATE_STAGE_FADE_OUT_61, StageFadeOut, NO_PAUSE, nullptr},
+    {STATE_NEXT_STAGE_62, NextStage, NO_PAUSE, nullptr},
+    {STATE_ENDING_START_79, EndingStart, NO_PAUSE, nullptr},
+    {STATE_ENDING_PART1_80, EndingPart1, NO_PAUSE, nullptr},
+    {STATE_ENDING_LOAD_PART2_81, EndingLoadPart2, NO_PAUSE, nullptr},
+    {STATE_ENDING_PART2_82, EndingPart2, NO_PAUSE, nullptr},
+    {STATE_ENDING_LOAD_PART3_83, EndingLoadPart3, NO_PAUSE, nullptr},
+    {STATE_ENDING_PART3_84, EndingPart3, NO_PAUSE, nullptr},
+    {STATE_ENDING_FADE_89, EndingFade, NO_PAUSE, nullptr},
+    {STATE_END_PICTURE_90, EndPicture, NO_PAUSE, nullptr},
+    {STATE_GAME_OVER_100, GameOver, NO_PAUSE, nullptr},
+    {STATE_GAME_OVER_PICTURE_101, GameOverPicture, NO_PAUSE, nullptr},
+    {STATE_BACK_TO_START_102, BackToStart, NO_PAUSE, nullptr},
+    {STATE_PAUSED_CONVERSATION_200, Paused, NO_PAUSE, RunShortPauseMenu},
+    {STATE_PAUSED_PLAY_300, Paused, NO_PAUSE, RunPauseMenu},
+    {STATE_PAUSED_APPROACH_330, Paused, NO_PAUSE, RunPauseMenu},
+    {STATE_PAUSED_FIGHT_500, Paused, NO_PAUSE, RunPauseMenu},
 };
+
+static const StateRow* FindStateRow(FuncState state) {
+  for (const StateRow& row : kStateTable)
+    if (row.state == state) return &row;
+  return nullptr;
+}
+
+FuncState PausedPhaseOf(FuncState state) {
+  const StateRow* row = FindStateRow(state);
+  return row && row->pauses_to != NO_PAUSE ? row->pauses_to : state;
+}
+
+FuncState ResumedPhaseOf(FuncState paused) {
+  for (const StateRow& row : kStateTable)
+    if (row.pauses_to != NO_PAUSE && row.pauses_to == paused) return row.state;
+  return paused;
+}
+
+PauseMenu PauseMenuOf(FuncState state) {
+  const StateRow* row = FindStateRow(state);
+  return row ? row->pause_menu : nullptr;
+}
 
 int RunStateHandler() {
-  if (func_state == 900) return 1;
-  for (const StateRow& row : kStateTable) {
-    if (row.state == func_state) {
-      row.handler();
-      return 0;
-    }
+  if (func_state == STATE_QUIT_900) return 1;
+  if (const StateRow* row = FindStateRow(func_state)) {
+    row->handler();
+    return 0;
   }
   PrintDebug("不明なfunc_state");
   return 0;

@@ -83,7 +83,7 @@ int GameMain(int argc, char** argv) {
   if (KitInit() == -1) return -1;
   if (SetDrawTargetBack(-2) != 0) return -1;
   InitButtons();
-  func_state = 0;
+  func_state = STATE_BOOT_0;
 
   if (options.replay_path) KitUseReplay(&replay);
   if (options.record_path) KitRecordTo(options.record_path, seed);

@@ -93,37 +93,38 @@ static void ReplaceWithStage() { ReplaceMusic("stg", stage_index, &MusicRecord::
 static void ReplaceWithBoss() { ReplaceMusic("boss", stage_index, &MusicRecord::loop_ms_boss); }
 static void Nothing() {}
 
-enum { ANY_STATE = -1, MUSIC_WAIT_STATE = 6 };
+enum { MUSIC_WAIT_STATE = 6 };
 
 struct MusicStep {
-  int when[3];  // func_state values that let the step run; ANY_STATE: always
+  int phases;         // how many of `when` count; 0: the step runs in any phase
+  FuncState when[3];  // the phases that let the step run
   void (*action)();
   int next;
 };
 
 // Indexed by music_state. A step that runs falls through to the test of the
 // next one in the same frame, except the wait after a boss.
-// when             action            next
+// phases  when                                                        action  next
 static const MusicStep kMusicSteps[] = {
-    {{ANY_STATE, 0, 0}, ReplaceWithTitle, 1},
-    {{10, 10, 10}, StartMusic, 2},
-    {{19, 29, 29}, ReplaceWithStage, 3},
-    {{20, 30, 33}, StartMusic, 4},
-    {{40, 40, 40}, ReplaceWithBoss, 5},
-    {{50, 50, 50}, StartMusic, 6},
-    {{60, 60, 60}, Nothing, 2},
+    {0, {}, ReplaceWithTitle, 1},
+    {1, {STATE_TITLE_10}, StartMusic, 2},
+    {2, {STATE_STAGE_START_19, STATE_RESTART_AT_STAGE_START_29}, ReplaceWithStage, 3},
+    {3, {STATE_OPENING_CONVERSATION_20, STATE_PLAY_30, STATE_BOSS_APPROACH_33}, StartMusic, 4},
+    {1, {STATE_BOSS_ENTRANCE_40}, ReplaceWithBoss, 5},
+    {1, {STATE_BOSS_FIGHT_50}, StartMusic, 6},
+    {1, {STATE_VICTORY_CONVERSATION_60}, Nothing, 2},
 };
 enum { MUSIC_STEPS = sizeof kMusicSteps / sizeof kMusicSteps[0] };
 
 static bool StepApplies(const MusicStep& step) {
-  if (step.when[0] == ANY_STATE) return true;
-  for (int state : step.when)
-    if (state == func_state) return true;
+  if (step.phases == 0) return true;
+  for (int i = 0; i < step.phases; i++)
+    if (step.when[i] == func_state) return true;
   return false;
 }
 
 static void StopAtGameOver() {
-  if (func_state != 100) return;
+  if (func_state != STATE_GAME_OVER_100) return;
   StopSound(music.music_handle);
   DeleteSound(music.music_handle, 0);
   music.music_state = 0;

@@ -33,7 +33,7 @@ static void FillPatterns() {
 int main() {
   player.x = 19000;  // out of reach: every test is made, none hits
   player.y = 1100;
-  player.state = 2;
+  player.state = PLAYER_ACTIVE_2;
   player.scroll_x = 19800;
   player.scroll_y = 800;
   const int frames = 2000;

@@ -223,7 +223,7 @@ static bool Overlaps(float ax, float ay, float bx, float by, float reach) {
 
 void HurtPlayerFrom(float from_x, int damage) {
   player.hp -= damage;
-  player.state = 3;
+  player.state = PLAYER_HURT_3;
   player.pose = POSE_HURT;
   player.vx = player.x < from_x ? -3 : 3;
 }
@@ -233,7 +233,7 @@ static void CheckBossContact() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     const BossRecord* b = &bosses[i];
     if (b->state != 1 && b->state != 2) continue;
-    if (player.state != 2) continue;
+    if (player.state != PLAYER_ACTIVE_2) continue;
     if (!Overlaps(player.x, player.y, b->x, b->y, b->radius + kPlayerBodyReach)) continue;
     HurtPlayerFrom(b->x, 1);
   }
@@ -350,7 +350,7 @@ void UpdateBosses() {
   DrawBosses();
   for (int i = 0; i < BOSS_RECORDS; i++)
     if (bosses[i].state > 0) return;
-  func_state = 59;
+  func_state = STATE_BOSS_DEFEATED_59;
 }
 
 // ---- trace --------------------------------------------------------------------

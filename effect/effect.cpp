@@ -106,7 +106,7 @@ static void AddChargeParticle() {
 }
 
 void ChargeEffects() {
-  if (player.state < 2) return;
+  if (player.state < PLAYER_ACTIVE_2) return;
   if (player.anim_frame % 4 == 0) AddChargeParticle();
   if (player.charge == 100) AddGlowOnPlayer();
   if (player.charge % 30 == 0) se_request[SE_CHARGE] = 1;
@@ -243,7 +243,7 @@ static void StartSpecialAttack() {
   special_timer = 0;
   fade_level = 128;
   // The attack shields a living player; it never pulls one out of dying.
-  if (player.state >= 2) player.state = 3;
+  if (player.state >= PLAYER_ACTIVE_2) player.state = PLAYER_HURT_3;
   Effect* e = NewEffect(EFFECT_CUTIN, cutin_image, 2, 1);
   if (!e) return;
   e->x = 0;
@@ -284,7 +284,7 @@ static void UpdateSpecialAttack() {
   if (special_timer > 100) {
     special_active = 0;
     fade_level = 255;
-    if (player.state >= 2) player.state = 2;
+    if (player.state >= PLAYER_ACTIVE_2) player.state = PLAYER_ACTIVE_2;
   }
 }
 

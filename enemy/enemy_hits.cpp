@@ -8,7 +8,6 @@
 #include "player/shots.h"
 
 static const float kPlayerRadius = 50, kBurstRadius = 20;
-enum { PLAYER_CAN_BE_HURT = 2, PLAYER_HURT = 3 };
 enum { ENEMY_BODY_DAMAGE = 3, BURST_DAMAGE = 2 };
 
 static bool CirclesOverlap(float ax, float ay, float bx, float by, float reach) {
@@ -21,15 +20,15 @@ static float KnockBack(float from_x) { return player.x - from_x < 0 ? -3.0f : 3.
 
 // At most one body hurts the player in a frame.
 void EnemyBodyHits() {
-  int state = player.state;
+  PlayerState state = player.state;
   for (const Enemy& e : enemies) {
-    if (!e.active || state != PLAYER_CAN_BE_HURT) continue;
+    if (!e.active || state != PLAYER_ACTIVE_2) continue;
     if (!CirclesOverlap(player.x, player.y, e.x, e.y, e.radius + kPlayerRadius)) continue;
     player.hp -= ENEMY_BODY_DAMAGE;
     player.pose = POSE_HURT;
     se_request[SE_PLAYER_DAMAGE] = 1;
     player.vx = KnockBack(e.x);
-    state = PLAYER_HURT;
+    state = PLAYER_HURT_3;
   }
   player.state = state;
 }
@@ -53,7 +52,7 @@ void PlayerShotHits() {
 
 // Every shot touching the player in this frame lands.
 void EnemyShotHits() {
-  if (player.state != PLAYER_CAN_BE_HURT) return;
+  if (player.state != PLAYER_ACTIVE_2) return;
   for (EnemyShotGroup& group : enemy_shot_groups) {
     if (!group.active) continue;
     for (EnemyShot& shot : group.shots) {
@@ -61,7 +60,7 @@ void EnemyShotHits() {
       if (!CirclesOverlap(player.x, player.y, shot.x, shot.y, shot.size + kPlayerRadius))
         continue;
       player.hp -= shot.damage;
-      player.state = PLAYER_HURT;
+      player.state = PLAYER_HURT_3;
       shot.active = 0;
       se_request[SE_PLAYER_DAMAGE] = 1;
       player.vx = KnockBack(shot.x);

@@ -29,35 +29,36 @@ static bool InStage4Pit() {
 }
 
 void CheckPlayerDeath() {
-  if (player.state < 2) return;
-  if (player.hp < 0) player.state = 0;          // at exactly 0 the player lives on
-  if (player.y > kFallOutDepth) player.state = 0;  // fell out of the stage
-  if (InStage4Pit()) player.state = 0;
+  if (player.state < PLAYER_ACTIVE_2) return;
+  if (player.hp < 0) player.state = PLAYER_KILLED_0;          // at exactly 0 the player lives on
+  if (player.y > kFallOutDepth) player.state = PLAYER_KILLED_0;  // fell out of the stage
+  if (InStage4Pit()) player.state = PLAYER_KILLED_0;
 }
 
 static void EndDeathSequence() {
   player.timer = 0;
-  player.state = 2;
-  func_state = player.x < kCheckpointRestartX ? 29 : 32;
+  player.state = PLAYER_ACTIVE_2;
+  func_state = player.x < kCheckpointRestartX ? STATE_RESTART_AT_STAGE_START_29
+                                               : STATE_RESTART_AT_CHECKPOINT_32;
   if (player.lives < 0) {
     fade_level = 0;
     screen_timer = 0;
     SetDrawBrightness(0, 0, 0);
-    func_state = 100;
+    func_state = STATE_GAME_OVER_100;
   }
 }
 
 // The screen darkens one step per frame while the player lies still, then play
 // restarts at the stage start or the checkpoint, or the game ends.
 void RunDeathSequence() {
-  if (player.state == 0) {
-    player.state = 1;
+  if (player.state == PLAYER_KILLED_0) {
+    player.state = PLAYER_DYING_1;
     player.vx = 0;
     player.vy = 0;
     player.lives -= 1;
     player.timer += 1;
     player.anim_frame = 1;
-  } else if (player.state != 1) {
+  } else if (player.state != PLAYER_DYING_1) {
     return;
   }
   fade_level -= 1;

@@ -203,16 +203,16 @@ static void CountFrame(int right, int left, int jump) {
 
 // Hurt and active players take the buttons; killed and dying ones only sink.
 static bool UpdateLifeState() {
-  if (player.state == 3) {
+  if (player.state == PLAYER_HURT_3) {
     player.timer += 1;
     if (player.timer < kHurtPictureFrames) player.pose = POSE_HURT;
     if (player.timer == kHurtFrames) {
       player.timer = 0;
-      player.state = 2;
+      player.state = PLAYER_ACTIVE_2;
     }
     return true;
   }
-  if (player.state == 2) return true;
+  if (player.state == PLAYER_ACTIVE_2) return true;
   player.y += player.vy;
   return false;
 }
@@ -280,7 +280,7 @@ static int ChoosePicture(double* angle) {
 
 void DrawPlayer() {
   DrawStatus();
-  if (player.state < 2) return;
+  if (player.state < PLAYER_ACTIVE_2) return;
   if (player.timer % 2 != 0) return;  // the hurt blink
   double angle = 0;
   int picture = ChoosePicture(&angle);

@@ -3,8 +3,16 @@
 
 struct TraceWriter;
 
+// Ordered: below PLAYER_ACTIVE_2 the player is out of play.
+enum PlayerState : int {
+  PLAYER_KILLED_0 = 0,
+  PLAYER_DYING_1 = 1,
+  PLAYER_ACTIVE_2 = 2,
+  PLAYER_HURT_3 = 3,
+};
+
 struct Player {
-  int state;  // 0 killed, 1 dying, 2 active, 3 hurt
+  PlayerState state;
   unsigned char facing_right;
   int anim_frame;
   int jump_count;

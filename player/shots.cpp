@@ -89,7 +89,7 @@ void MoveShots() {
 }
 
 void UpdatePlayerShooting() {
-  if (player.state < 2) return;
+  if (player.state < PLAYER_ACTIVE_2) return;
   if (CheckStatePad(btn_shot) > 0) player.charge += 1;
   if (player.charge > 10) ChargeEffects();
   FireShots();

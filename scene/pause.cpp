@@ -14,20 +14,6 @@ int pause_cursor_short;
 
 enum { SCREEN_W = 640, SCREEN_H = 480 };
 
-struct PauseRow {
-  int play_state;
-  int pause_state;
-  void (*menu)();
-};
-
-// play  paused  menu
-static const PauseRow kPauseTable[] = {
-    {20, 200, RunShortPauseMenu},  // the opening conversation
-    {30, 300, RunPauseMenu},
-    {33, 330, RunPauseMenu},
-    {50, 500, RunPauseMenu},
-};
-
 static const char* const kShortItems[] = {"タイトルへ戻る", "終了する", nullptr};
 static const char* const kFullItems[] = {"ゲームに戻る", "タイトルへ戻る", "終了する", nullptr};
 
@@ -42,23 +28,20 @@ static void CaptureFrame() {
 // snapshot is exactly the frame the player saw when pausing. The frame that
 // pauses shows no menu yet and cannot resume.
 void UpdatePause() {
-  for (const PauseRow& row : kPauseTable) {
-    if (func_state == row.play_state) {
-      if (CheckStatePad(btn_pause) == 1) {
-        CaptureFrame();
-        func_state = row.pause_state;
-      }
-      return;
+  FuncState paused = PausedPhaseOf(func_state);
+  if (paused != func_state) {
+    if (CheckStatePad(btn_pause) == 1) {
+      CaptureFrame();
+      func_state = paused;
     }
+    return;
   }
-  for (const PauseRow& row : kPauseTable) {
-    if (func_state == row.pause_state) {
-      row.menu();
-      // Resuming wins over whatever the menu chose in the same frame.
-      if (CheckStatePad(btn_pause) == 1) func_state = row.play_state;
-      return;
-    }
-  }
+  PauseMenu menu = PauseMenuOf(func_state);
+  if (!menu) return;
+  FuncState resumed = ResumedPhaseOf(func_state);
+  menu();
+  // Resuming wins over whatever the menu chose in the same frame.
+  if (CheckStatePad(btn_pause) == 1) func_state = resumed;
 }
 
 static int CountItems(const char* const* items) {
@@ -103,16 +86,10 @@ static void ReturnToTitle() {
   scene_record = 0;
   scene_line = 0;
   scene_pos = 0;
-  func_state = 1;
+  func_state = STATE_SPLASH_1;
 }
 
-static int PausedFrom(int pause_state) {
-  for (const PauseRow& row : kPauseTable)
-    if (row.pause_state == pause_state) return row.play_state;
-  return pause_state;
-}
-
-static void QuitGame() { func_state = 900; }
+static void QuitGame() { func_state = STATE_QUIT_900; }
 
 static void UnknownItem() { PrintDebug("不明なメニューが選択されました\n"); }
 
@@ -131,7 +108,7 @@ void RunPauseMenu() {
   DrawPauseMenu(kFullItems, &pause_cursor);
   if (CheckStatePad(btn_shot) != 1) return;
   switch (pause_cursor) {
-    case 0: func_state = PausedFrom(func_state); break;
+    case 0: func_state = ResumedPhaseOf(func_state); break;
     case 1:
       memset(boss_patterns, 0, sizeof boss_patterns);
       ReturnToTitle();

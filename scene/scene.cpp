@@ -164,7 +164,7 @@ static void DrawTextBox() {
     DrawTextWithFont(50, 410 + 20 * i, color_white, text_font, "%s", scene_text[i]);
 }
 
-static void EndScene(int next_state) {
+static void EndScene(FuncState next_state) {
   func_state = next_state;
   scene_pos = 0;
   scene_record = 0;
@@ -175,7 +175,7 @@ static void EndScene(int next_state) {
 
 // The end record carries nothing to show: the frame that reaches it hands over
 // to the next phase and draws nothing of the scene.
-void RunScene(int next_state) {
+void RunScene(FuncState next_state) {
   if (CheckStatePad(btn_shot) == 1) AdvanceOrReveal();
   if (CheckStatePad(btn_skip) > 0) AdvanceOrReveal();
   TypeStep();

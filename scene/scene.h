@@ -1,6 +1,8 @@
 // The conversation scene player: typed-out text box, names and portraits.
 #pragma once
 
+#include "app/main_loop.h"
+
 struct TraceWriter;
 
 extern int scene_record;
@@ -25,7 +27,7 @@ extern int textbox_image;
 extern int ending_back_images[2];
 
 void LoadSceneImages();
-void RunScene(int next_state);
+void RunScene(FuncState next_state);
 void UpdatePortraits();
 void DrawPortraits();
 

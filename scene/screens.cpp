@@ -25,7 +25,7 @@ void LoadTitleImages() {
 
 // A full-screen picture: fade in, hold, fade out, then black until the 500th
 // frame. The first frame keeps the brightness the previous screen left.
-void RunScreenFader(int next_state) {
+void RunScreenFader(FuncState next_state) {
   int t = screen_timer;
   if (t == 0) {
     fade_level = 0;
@@ -77,8 +77,8 @@ void RunTitleMenu() {
   }
   if (CheckStatePad(btn_shot) == 1) {
     se_request[SE_MENU_DECIDE] = 1;
-    if (title_cursor == 0) func_state = 11;  // state 9 has put stage_index at 0
-    else if (title_cursor == 1) func_state = 900;
+    if (title_cursor == 0) func_state = STATE_LOAD_STAGE_11;  // state 9 has put stage_index at 0
+    else if (title_cursor == 1) func_state = STATE_QUIT_900;
     else PrintDebug("不明なメニューが選択されました\n");
   }
 }

@@ -1,11 +1,13 @@
 // Splash, title menu, game-over and end pictures.
 #pragma once
 
+#include "app/main_loop.h"
+
 extern int splash_image, gameover_image, end_image, title_back_image;
 extern int title_item_images[2];
 extern int title_cursor;
 
 void LoadScreenImages();
 void LoadTitleImages();
-void RunScreenFader(int next_state);
+void RunScreenFader(FuncState next_state);
 void RunTitleMenu();

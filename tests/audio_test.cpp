@@ -211,7 +211,7 @@ TEST(SoundEffects, AFlagRaisedInTheHandlerPlaysInItsFrameAndNeverCarriesOver) {
   LoadSoundEffects();
   InitButtons();
   music.music_state = 2;  // the title piece is already playing
-  func_state = 10;
+  func_state = STATE_TITLE_10;
   se_request[SE_ENEMY_DEATH] = 1;  // stale: from before the frame
   RecSetKey(KEY_UP, 1);
   RecClearCalls();
@@ -226,7 +226,7 @@ TEST(SoundEffects, AFlagRaisedInTheHandlerPlaysInItsFrameAndNeverCarriesOver) {
 // ---- music ---------------------------------------------------------------------------
 
 struct MusicFrame {
-  int func_state;
+  FuncState func_state;
   int stage_index;
   int music_state_after;
   const char* calls;  // $ is the handle loaded last, # the one before it
@@ -265,28 +265,28 @@ TEST(Music, FollowsTheGameFromTheTitleThroughTwoStages) {
   UseSoundRoot();
   static const MusicFrame frames[] = {
       // func  stage  after  calls
-      {1, 0, 1, "stop:0 del:0 load:ttl_0.ogg=$ vol:10@$ loop:0@$"},  // the boot frame
-      {1, 0, 1, ""},
-      {10, 0, 2, "play:$/loop"},
-      {10, 0, 2, ""},
-      {11, 0, 2, ""},
-      {19, 0, 3, "stop:# del:# load:stg_0.ogg=$ vol:10@$ loop:0@$"},
-      {20, 0, 4, "play:$/loop"},
-      {30, 0, 4, ""},
-      {33, 0, 4, ""},
-      {40, 0, 5, "stop:# del:# load:boss_0.ogg=$ vol:10@$ loop:0@$"},
-      {41, 0, 5, ""},
-      {50, 0, 6, "play:$/loop"},
-      {59, 0, 6, ""},
-      {60, 0, 2, ""},
-      {61, 0, 2, ""},
-      {62, 1, 2, ""},
-      {11, 1, 2, ""},
-      {19, 1, 3, "stop:# del:# load:stg_1.ogg=$ vol:10@$ loop:0@$"},
-      {20, 1, 4, "play:$/loop"},
-      {40, 1, 5, "stop:# del:# load:boss_1.ogg=$ vol:10@$ loop:0@$"},
-      {50, 1, 6, "play:$/loop"},
-      {60, 1, 2, ""},
+      {STATE_SPLASH_1, 0, 1, "stop:0 del:0 load:ttl_0.ogg=$ vol:10@$ loop:0@$"},  // the boot frame
+      {STATE_SPLASH_1, 0, 1, ""},
+      {STATE_TITLE_10, 0, 2, "play:$/loop"},
+      {STATE_TITLE_10, 0, 2, ""},
+      {STATE_LOAD_STAGE_11, 0, 2, ""},
+      {STATE_STAGE_START_19, 0, 3, "stop:# del:# load:stg_0.ogg=$ vol:10@$ loop:0@$"},
+      {STATE_OPENING_CONVERSATION_20, 0, 4, "play:$/loop"},
+      {STATE_PLAY_30, 0, 4, ""},
+      {STATE_BOSS_APPROACH_33, 0, 4, ""},
+      {STATE_BOSS_ENTRANCE_40, 0, 5, "stop:# del:# load:boss_0.ogg=$ vol:10@$ loop:0@$"},
+      {STATE_BOSS_CONVERSATION_41, 0, 5, ""},
+      {STATE_BOSS_FIGHT_50, 0, 6, "play:$/loop"},
+      {STATE_BOSS_DEFEATED_59, 0, 6, ""},
+      {STATE_VICTORY_CONVERSATION_60, 0, 2, ""},
+      {STATE_STAGE_FADE_OUT_61, 0, 2, ""},
+      {STATE_NEXT_STAGE_62, 1, 2, ""},
+      {STATE_LOAD_STAGE_11, 1, 2, ""},
+      {STATE_STAGE_START_19, 1, 3, "stop:# del:# load:stg_1.ogg=$ vol:10@$ loop:0@$"},
+      {STATE_OPENING_CONVERSATION_20, 1, 4, "play:$/loop"},
+      {STATE_BOSS_ENTRANCE_40, 1, 5, "stop:# del:# load:boss_1.ogg=$ vol:10@$ loop:0@$"},
+      {STATE_BOSS_FIGHT_50, 1, 6, "play:$/loop"},
+      {STATE_VICTORY_CONVERSATION_60, 1, 2, ""},
   };
   RunMusicFrames(frames, sizeof frames / sizeof frames[0]);
 }
@@ -296,18 +296,20 @@ TEST(Music, FollowsTheGameFromTheTitleThroughTwoStages) {
 TEST(Music, OneCallFallsThroughEveryStateWhoseConditionHolds) {
   UseSoundRoot();
   struct Case {
-    int music_state, func_state, after;
+    int music_state;
+    FuncState func_state;
+    int after;
     const char* calls;
   };
   const Case cases[] = {
-      {0, 10, 2, "load:ttl_0.ogg play:loop"},
-      {0, 19, 1, "load:ttl_0.ogg"},
-      {2, 29, 3, "load:stg_2.ogg"},
-      {3, 33, 4, "play:loop"},
-      {6, 60, 2, ""},
-      {6, 50, 6, ""},
-      {4, 50, 4, ""},
-      {7, 40, 7, ""},  // outside the table
+      {0, STATE_TITLE_10, 2, "load:ttl_0.ogg play:loop"},
+      {0, STATE_STAGE_START_19, 1, "load:ttl_0.ogg"},
+      {2, STATE_RESTART_AT_STAGE_START_29, 3, "load:stg_2.ogg"},
+      {3, STATE_BOSS_APPROACH_33, 4, "play:loop"},
+      {6, STATE_VICTORY_CONVERSATION_60, 2, ""},
+      {6, STATE_BOSS_FIGHT_50, 6, ""},
+      {4, STATE_BOSS_FIGHT_50, 4, ""},
+      {7, STATE_BOSS_ENTRANCE_40, 7, ""},  // outside the table
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "music_state " << c.music_state << ", func_state " << c.func_state);
@@ -335,18 +337,18 @@ TEST(Music, TheBossPieceKeepsPlayingThroughADeathInTheFight) {
   UseSoundRoot();
   static const MusicFrame frames[] = {
       // func  stage  after  calls
-      {19, 3, 3, "stop:0 del:0 load:stg_3.ogg=$ vol:10@$ loop:0@$"},
-      {20, 3, 4, "play:$/loop"},
-      {40, 3, 5, "stop:# del:# load:boss_3.ogg=$ vol:10@$ loop:0@$"},
-      {50, 3, 6, "play:$/loop"},
-      {29, 3, 6, ""},  // lost a life: back to the stage start
-      {20, 3, 6, ""},
-      {30, 3, 6, ""},
-      {32, 3, 6, ""},
-      {33, 3, 6, ""},
-      {40, 3, 6, ""},
-      {41, 3, 6, ""},
-      {50, 3, 6, ""},
+      {STATE_STAGE_START_19, 3, 3, "stop:0 del:0 load:stg_3.ogg=$ vol:10@$ loop:0@$"},
+      {STATE_OPENING_CONVERSATION_20, 3, 4, "play:$/loop"},
+      {STATE_BOSS_ENTRANCE_40, 3, 5, "stop:# del:# load:boss_3.ogg=$ vol:10@$ loop:0@$"},
+      {STATE_BOSS_FIGHT_50, 3, 6, "play:$/loop"},
+      {STATE_RESTART_AT_STAGE_START_29, 3, 6, ""},  // lost a life: back to the stage start
+      {STATE_OPENING_CONVERSATION_20, 3, 6, ""},
+      {STATE_PLAY_30, 3, 6, ""},
+      {STATE_RESTART_AT_CHECKPOINT_32, 3, 6, ""},
+      {STATE_BOSS_APPROACH_33, 3, 6, ""},
+      {STATE_BOSS_ENTRANCE_40, 3, 6, ""},
+      {STATE_BOSS_CONVERSATION_41, 3, 6, ""},
+      {STATE_BOSS_FIGHT_50, 3, 6, ""},
   };
   music.music_state = 2;
   RunMusicFrames(frames, sizeof frames / sizeof frames[0]);
@@ -361,12 +363,12 @@ TEST(Music, GameOverStopsThePieceAndTheNextFrameLoadsTheTitlePieceSilently) {
   UseSoundRoot();
   static const MusicFrame frames[] = {
       // func  stage  after  calls
-      {40, 1, 5, "stop:0 del:0 load:boss_1.ogg=$ vol:10@$ loop:0@$"},
-      {50, 1, 6, "play:$/loop"},
-      {100, 1, 0, "stop:$ del:$"},
-      {101, 1, 1, "stop:# del:# load:ttl_0.ogg=$ vol:10@$ loop:0@$"},
-      {101, 1, 1, ""},
-      {102, 1, 1, ""},
+      {STATE_BOSS_ENTRANCE_40, 1, 5, "stop:0 del:0 load:boss_1.ogg=$ vol:10@$ loop:0@$"},
+      {STATE_BOSS_FIGHT_50, 1, 6, "play:$/loop"},
+      {STATE_GAME_OVER_100, 1, 0, "stop:$ del:$"},
+      {STATE_GAME_OVER_PICTURE_101, 1, 1, "stop:# del:# load:ttl_0.ogg=$ vol:10@$ loop:0@$"},
+      {STATE_GAME_OVER_PICTURE_101, 1, 1, ""},
+      {STATE_BACK_TO_START_102, 1, 1, ""},
   };
   music.music_state = 4;
   RunMusicFrames(frames, sizeof frames / sizeof frames[0]);
@@ -380,22 +382,22 @@ TEST(Music, GameOverStopsThePieceAndTheNextFrameLoadsTheTitlePieceSilently) {
 TEST(Music, TheSplashDropsThePieceAndTheTitleStartsItsOwnFromTheTop) {
   UseSoundRoot();
   music.music_state = 2;
-  func_state = 19;
+  func_state = STATE_STAGE_START_19;
   UpdateMusic();
-  func_state = 30;
+  func_state = STATE_PLAY_30;
   UpdateMusic();
   int stage_piece = music.music_handle;
   ASSERT_EQ(IsSoundPlaying(stage_piece), 1);
-  func_state = 1;
+  func_state = STATE_SPLASH_1;
   RecClearCalls();
   RunFrame();
   EXPECT_EQ(IsSoundPlaying(stage_piece), -1);  // deleted
-  EXPECT_EQ(func_state, 1);
+  EXPECT_EQ(func_state, STATE_SPLASH_1);
   RunFrame();
-  func_state = 9;
+  func_state = STATE_TITLE_ENTRY_9;
   RecClearCalls();
   RunFrame();
-  EXPECT_EQ(func_state, 10);
+  EXPECT_EQ(func_state, STATE_TITLE_10);
   EXPECT_EQ(music.music_state, 2);
   EXPECT_EQ(RecSoundPath(music.music_handle), "dat/bgm/ttl_0.ogg");
   std::vector<RecordedCall> plays = RecCallsOf("PlaySound");
@@ -410,7 +412,7 @@ TEST(Music, EveryPieceLoopsFromItsBeginningWhateverWasStoredBefore) {
   music.music_state = 2;
   music.loop_ms_stage = 28583;
   music.loop_ms_boss = 1234;
-  for (int state : {19, 20, 40}) {
+  for (FuncState state : {STATE_STAGE_START_19, STATE_OPENING_CONVERSATION_20, STATE_BOSS_ENTRANCE_40}) {
     func_state = state;
     UpdateMusic();
   }
@@ -423,10 +425,10 @@ TEST(Music, EveryPieceLoopsFromItsBeginningWhateverWasStoredBefore) {
 TEST(Music, AMissingPieceLeavesAFailedHandleAndTheMachineGoesOn) {
   UseSoundRoot({"stg_0.ogg"});
   music.music_state = 2;
-  func_state = 19;
+  func_state = STATE_STAGE_START_19;
   UpdateMusic();
   EXPECT_EQ(music.music_handle, -1);
-  func_state = 20;
+  func_state = STATE_OPENING_CONVERSATION_20;
   UpdateMusic();
   EXPECT_EQ(music.music_state, 4);
   std::vector<RecordedCall> plays = RecCallsOf("PlaySound");
@@ -442,15 +444,15 @@ TEST(Music, TheTraceNamesTheLoadedPieceUntilItIsDeleted) {
   UseSoundRoot({"boss_2.ogg"});
   EXPECT_EQ(MusicTrace(), "{\"music_state\":0,\"music\":null}");
   stage_index = 2;
-  func_state = 19;
+  func_state = STATE_STAGE_START_19;
   music.music_state = 2;
   UpdateMusic();
   EXPECT_EQ(MusicTrace(), "{\"music_state\":3,\"music\":\"dat/bgm/stg_2.ogg\"}");
-  func_state = 40;
+  func_state = STATE_BOSS_ENTRANCE_40;
   music.music_state = 4;
   UpdateMusic();  // the boss piece is missing
   EXPECT_EQ(MusicTrace(), "{\"music_state\":5,\"music\":null}");
-  func_state = 1;
+  func_state = STATE_SPLASH_1;
   UpdateMusic();
   EXPECT_EQ(MusicTrace(), "{\"music_state\":5,\"music\":null}");
   music.music_state = 0;

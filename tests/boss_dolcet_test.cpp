@@ -30,7 +30,7 @@ class Dolcet : public ::testing::Test {
     memset(boss_patterns, 0, sizeof boss_patterns);
     memset(se_request, 0, sizeof se_request);
     memset(&player, 0, sizeof player);
-    player.state = 2;
+    player.state = PLAYER_ACTIVE_2;
     player.hp = 100;
     player.x = 19800;  // well to her left, out of reach of her body
     player.y = 1230;
@@ -64,7 +64,7 @@ class Dolcet : public ::testing::Test {
     terrain_segments[2] = TerrainSegment{20455, kFloorY, 20455, -320, down};
     terrain_segment_count = 3;
     stage_index = 2;
-    func_state = 50;
+    func_state = STATE_BOSS_FIGHT_50;
     bosses[0].spawn_x = 20300;
     bosses[0].spawn_y = 1230;
     StartBossFight();
@@ -415,7 +415,7 @@ TEST_F(Dolcet, WarpStaysInsideTheArena) {
     bosses[0].action = 3;
     bosses[0].action_timer = 1;
     player.x = r.player_x;
-    player.state = 1;  // out of the way of her body
+    player.state = PLAYER_DYING_1;  // out of the way of her body
     for (int step = 1; step < 60; step++) FightFrame();
     EXPECT_FLOAT_EQ(bosses[0].x, r.boss_x);
     RecClearCalls();
@@ -475,7 +475,7 @@ TEST_F(Dolcet, WallKnivesHangThenFlyAndHitWhileHanging) {
   player.y = 1100;  // just above the top knife, 96 px above her centre
   CheckBulletsOnPlayer();
   EXPECT_EQ(player.hp, 100 - 8);
-  EXPECT_EQ(player.state, 3);
+  EXPECT_EQ(player.state, PLAYER_HURT_3);
   EXPECT_EQ(boss_patterns[0].bullets[3].active, 0);
   EXPECT_EQ(boss_patterns[0].bullets[2].active, 1);
 }

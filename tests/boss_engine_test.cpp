@@ -62,8 +62,8 @@ class BossFight : public ::testing::Test {
     SeedRandom(3);
     FakeImages();
     terrain_segment_count = 0;
-    func_state = 50;
-    player.state = 2;
+    func_state = STATE_BOSS_FIGHT_50;
+    player.state = PLAYER_ACTIVE_2;
     player.hp = 100;
     player.x = 19900;
     player.y = 1100;
@@ -334,7 +334,7 @@ TEST_F(BossFight, BodyContactHurtsThePlayerOncePerFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.player_x);
-    player.state = 2;
+    player.state = PLAYER_ACTIVE_2;
     player.hp = 100;
     player.pose = 0;
     player.vx = 0;
@@ -345,7 +345,7 @@ TEST_F(BossFight, BodyContactHurtsThePlayerOncePerFrame) {
     bosses[0].flying = bosses[1].flying = 1;
     UpdateBosses();
     EXPECT_EQ(player.hp, c.hit ? 99 : 100);
-    EXPECT_EQ(player.state, c.hit ? 3 : 2);
+    EXPECT_EQ(player.state, c.hit ? PLAYER_HURT_3 : PLAYER_ACTIVE_2);
     EXPECT_EQ(player.pose, c.hit ? 3 : 0);
     EXPECT_EQ(player.vx, c.vx);
   }
@@ -356,7 +356,7 @@ TEST_F(BossFight, HurtOrInvulnerablePlayerIsNotTouched) {
   EnterStill();
   player.x = bosses[0].x;
   player.y = bosses[0].y;
-  for (int state : {0, 1, 3}) {
+  for (PlayerState state : {PLAYER_KILLED_0, PLAYER_DYING_1, PLAYER_HURT_3}) {
     player.state = state;
     player.hp = 50;
     UpdateBosses();
@@ -448,11 +448,11 @@ TEST_F(BossFight, ABossAtZeroKeepsFightingAndGoesBelowZero) {
   bosses[0].hp = 0;
   UpdateBosses();
   EXPECT_EQ(bosses[0].state, 1);
-  EXPECT_EQ(func_state, 50);
+  EXPECT_EQ(func_state, STATE_BOSS_FIGHT_50);
   bosses[0].hp = -1;
   UpdateBosses();
   EXPECT_EQ(bosses[0].state, 0);
-  EXPECT_EQ(func_state, 59) << "the fight ends in the frame the defeat is registered";
+  EXPECT_EQ(func_state, STATE_BOSS_DEFEATED_59) << "the fight ends in the frame the defeat is registered";
 }
 
 TEST_F(BossFight, StageFourEndsOnlyWhenBothAreDefeated) {
@@ -462,13 +462,13 @@ TEST_F(BossFight, StageFourEndsOnlyWhenBothAreDefeated) {
   UpdateBosses();
   EXPECT_EQ(bosses[0].state, 0);
   EXPECT_EQ(bosses[1].state, 1);
-  EXPECT_EQ(func_state, 50);
+  EXPECT_EQ(func_state, STATE_BOSS_FIGHT_50);
   int steps = bosses[0].action_timer;
   UpdateBosses();
   EXPECT_EQ(bosses[0].action_timer, steps) << "a defeated boss is no longer stepped";
   bosses[1].hp = -5;
   UpdateBosses();
-  EXPECT_EQ(func_state, 59);
+  EXPECT_EQ(func_state, STATE_BOSS_DEFEATED_59);
 }
 
 // ---- drawing ------------------------------------------------------------------

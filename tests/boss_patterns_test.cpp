@@ -24,8 +24,8 @@ class BossPatterns : public ::testing::Test {
  protected:
   void SetUp() override {
     RecReset();
-    func_state = 50;
-    player.state = 2;
+    func_state = STATE_BOSS_FIGHT_50;
+    player.state = PLAYER_ACTIVE_2;
     player.hp = 100;
     player.x = 20000;
     player.y = 1100;
@@ -284,7 +284,7 @@ TEST_F(BossPatterns, EveryBulletOverlappingThePlayerHitsInTheSameFrame) {
   Place(r1, 1, player.x, player.y - 41);        // exactly 41: misses
   CheckBulletsOnPlayer();
   EXPECT_EQ(player.hp, 84);
-  EXPECT_EQ(player.state, 3);
+  EXPECT_EQ(player.state, PLAYER_HURT_3);
   EXPECT_EQ(player.pose, 3);
   EXPECT_EQ(player.vx, -3) << "the player stands left of the last bullet";
   EXPECT_EQ(boss_patterns[r0].bullets[5].active, 0);
@@ -296,7 +296,7 @@ TEST_F(BossPatterns, EveryBulletOverlappingThePlayerHitsInTheSameFrame) {
 TEST_F(BossPatterns, BulletsPassAPlayerWhoIsNotActive) {
   int r = QuietPattern(0);
   Place(r, 0, player.x, player.y);
-  for (int state : {0, 1, 3}) {
+  for (PlayerState state : {PLAYER_KILLED_0, PLAYER_DYING_1, PLAYER_HURT_3}) {
     player.state = state;
     CheckBulletsOnPlayer();
     EXPECT_EQ(player.hp, 100);

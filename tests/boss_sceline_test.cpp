@@ -182,7 +182,7 @@ TEST_F(Sceline, PlayerStandingStillTakesAllFourInOneFrame) {
   }
   EXPECT_EQ(hit_frame, 61 + 32);
   EXPECT_EQ(player.hp, 100 - 4 * 16);
-  EXPECT_EQ(player.state, 3);
+  EXPECT_EQ(player.state, PLAYER_HURT_3);
   EXPECT_EQ(ActivePatterns(), 0);  // the ring is spent
 }
 

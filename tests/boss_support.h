@@ -23,7 +23,7 @@ inline void PlaceBossAndPlayer(int behaviour) {
   memset(se_request, 0, sizeof se_request);
   player.scroll_x = 19800;
   player.scroll_y = 800;
-  player.state = 2;
+  player.state = PLAYER_ACTIVE_2;
   player.x = 20320;
   player.y = 1040;
   BossRecord& b = bosses[0];

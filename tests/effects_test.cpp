@@ -42,7 +42,7 @@ class Effects : public ::testing::Test {
     charge_particle_image = PARTICLE;
     cutin_image = CUTIN;
     for (int i = 0; i < 4; i++) light_images[i] = LIGHT0 + i;
-    player.state = 2;
+    player.state = PLAYER_ACTIVE_2;
     player.facing_right = 1;
     player.x = 1000;
     player.y = 700;
@@ -268,7 +268,7 @@ TEST_F(Charge, ReleaseAtExactlyHundredFiresTheChargeShot) {
 
 TEST_F(Charge, DyingPlayerMakesNoChargeEffects) {
   player.charge = 100;
-  player.state = 1;
+  player.state = PLAYER_DYING_1;
   ChargeEffects();
   EXPECT_EQ(Count(EFFECT_CHARGED_GLOW), 0);
   EXPECT_EQ(Count(EFFECT_CHARGE_PARTICLE), 0);
@@ -335,7 +335,7 @@ TEST_F(Effects, SpecialAttackRunsFiftyOneWavesAndEnds) {
   EXPECT_EQ(special_active, 1);
   EXPECT_EQ(player.special_stock, 2);
   EXPECT_EQ(fade_level, 128);
-  EXPECT_EQ(player.state, 3);
+  EXPECT_EQ(player.state, PLAYER_HURT_3);
   EXPECT_EQ(se_request[SE_SPECIAL], 1);
   EXPECT_EQ(Count(EFFECT_CUTIN), 1);
   int waves = 0, particles = 0, frames = 1;
@@ -349,7 +349,7 @@ TEST_F(Effects, SpecialAttackRunsFiftyOneWavesAndEnds) {
   EXPECT_EQ(count_new(), 8);
   // Held down: no second start; the attack runs its course.
   while (special_active && frames < 200) {
-    player.state = 3;  // as the player's hurt step would keep it
+    player.state = PLAYER_HURT_3;  // as the player's hurt step would keep it
     EffectsFrame(true);
     frames++;
     // The wave of this frame was made with the timer before its step.
@@ -360,7 +360,7 @@ TEST_F(Effects, SpecialAttackRunsFiftyOneWavesAndEnds) {
   EXPECT_EQ(particles, 51 * 8);
   EXPECT_EQ(special_timer, 101);
   EXPECT_EQ(fade_level, 255);
-  EXPECT_EQ(player.state, 2);
+  EXPECT_EQ(player.state, PLAYER_ACTIVE_2);
   EXPECT_EQ(player.special_stock, 2);
   // Still held: nothing starts. Released and pressed again: the next attack.
   EffectsFrame(true);
@@ -463,7 +463,7 @@ TEST_F(Effects, NoStockOrNoPressStartsNothing) {
   EffectsFrame(true);
   EXPECT_EQ(special_active, 0);
   EXPECT_EQ(fade_level, 255);
-  EXPECT_EQ(player.state, 2);
+  EXPECT_EQ(player.state, PLAYER_ACTIVE_2);
   EXPECT_EQ(Count(EFFECT_CUTIN), 0);
 }
 
@@ -472,14 +472,14 @@ TEST_F(Effects, SpecialAttackWithAFullPoolStillRuns) {
   EffectsFrame(true);
   EXPECT_EQ(special_active, 1);
   EXPECT_EQ(player.special_stock, 2);
-  EXPECT_EQ(player.state, 3);
+  EXPECT_EQ(player.state, PLAYER_HURT_3);
   EXPECT_EQ(fade_level, 128);
   EXPECT_EQ(se_request[SE_SPECIAL], 0);  // no cut-in, no sound
   EXPECT_EQ(Count(EFFECT_CUTIN), 0);
   EXPECT_EQ(Count(EFFECT_BURST), 0);
   for (int f = 0; f < 100; f++) EffectsFrame(false);
   EXPECT_EQ(special_active, 0);
-  EXPECT_EQ(player.state, 2);
+  EXPECT_EQ(player.state, PLAYER_ACTIVE_2);
   EXPECT_EQ(Count(EFFECT_READY_LABEL), EFFECT_SLOTS);
 }
 
@@ -501,16 +501,16 @@ TEST_F(Effects, FullPoolCreatesNothing) {
 
 // A special attack never brings a dying player back: the death runs on.
 TEST_F(Effects, SpecialAttackLeavesADyingPlayerDying) {
-  player.state = 1;
+  player.state = PLAYER_DYING_1;
   EffectsFrame(true);
   EXPECT_EQ(special_active, 1);
-  EXPECT_EQ(player.state, 1);
-  player.state = 2;
+  EXPECT_EQ(player.state, PLAYER_DYING_1);
+  player.state = PLAYER_ACTIVE_2;
   for (int f = 0; f < 99; f++) EffectsFrame(false);
-  player.state = 1;  // killed while the attack ran
+  player.state = PLAYER_DYING_1;  // killed while the attack ran
   EffectsFrame(false);
   EXPECT_EQ(special_active, 0);
-  EXPECT_EQ(player.state, 1);
+  EXPECT_EQ(player.state, PLAYER_DYING_1);
 }
 
 // ---- drawing -----------------------------------------------------------------------------

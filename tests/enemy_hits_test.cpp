@@ -26,7 +26,7 @@ class EnemyHits : public ::testing::Test {
     memset(effects, 0, sizeof effects);
     memset(death_markers, 0, sizeof death_markers);
     memset(se_request, 0, sizeof se_request);
-    player.state = 2;
+    player.state = PLAYER_ACTIVE_2;
     player.hp = 20;
     player.pose = POSE_NORMAL;
     player.x = 1000;
@@ -87,7 +87,7 @@ TEST_F(EnemyHits, OneBodyHurtsThePlayerPerFrameAndPushesAway) {
   Place(1, 950, 1000, 20, 5);   // also touching, to the left
   EnemyBodyHits();
   EXPECT_EQ(player.hp, 17);
-  EXPECT_EQ(player.state, 3);
+  EXPECT_EQ(player.state, PLAYER_HURT_3);
   EXPECT_EQ(player.pose, POSE_HURT);
   EXPECT_FLOAT_EQ(player.vx, -3.0f) << "pushed away from the first enemy";
   EXPECT_EQ(se_request[SE_PLAYER_DAMAGE], 1);
@@ -100,7 +100,7 @@ TEST_F(EnemyHits, BodyTouchingOnlyAtTheRimDoesNotHurt) {
   Place(1, 1000, 930, 20, 5);
   EnemyBodyHits();
   EXPECT_EQ(player.hp, 20);
-  EXPECT_EQ(player.state, 2);
+  EXPECT_EQ(player.state, PLAYER_ACTIVE_2);
   EXPECT_EQ(se_request[SE_PLAYER_DAMAGE], 0);
   Place(2, 930.01f, 1000, 20, 5);
   EnemyBodyHits();
@@ -173,7 +173,7 @@ TEST_F(EnemyHits, EveryEnemyShotTouchingThePlayerLands) {
   int pose = player.pose;
   EnemyShotHits();
   EXPECT_EQ(player.hp, 16);
-  EXPECT_EQ(player.state, 3);
+  EXPECT_EQ(player.state, PLAYER_HURT_3);
   EXPECT_EQ(a.active, 0);
   EXPECT_EQ(b.active, 0);
   EXPECT_EQ(far.active, 1);
@@ -185,7 +185,7 @@ TEST_F(EnemyHits, EveryEnemyShotTouchingThePlayerLands) {
 TEST_F(EnemyHits, EnemyShotsPassAHurtPlayer) {
   Place(0, 3000, 3000, 20, 5);
   EnemyShot& shot = FlyingShot(0, 1000, 1000);
-  player.state = 3;
+  player.state = PLAYER_HURT_3;
   EnemyShotHits();
   EXPECT_EQ(player.hp, 20);
   EXPECT_EQ(shot.active, 1);

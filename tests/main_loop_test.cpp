@@ -87,12 +87,12 @@ TEST(FrameLoop, ClearsThenRunsThePhaseThenSleepsThenFlips) {
 }
 
 TEST(StateMachine, UnknownPhaseReportsAndStays) {
-  func_state = 12345;
+  func_state = static_cast<FuncState>(12345);
   EXPECT_EQ(RunStateHandler(), 0);
   EXPECT_EQ(func_state, 12345);
   ASSERT_EQ(RecDebugLog().size(), 1u);
   EXPECT_EQ(RecDebugLog()[0], "不明なfunc_state");
-  func_state = 900;
+  func_state = STATE_QUIT_900;
   EXPECT_EQ(RunStateHandler(), 1);
 }
 
@@ -112,7 +112,7 @@ TEST(StateMachine, ResetForNewGame) {
   player.vx = 5;
   player.charge = 77;
   ResetPlayerForNewGame();
-  EXPECT_EQ(player.state, 2);
+  EXPECT_EQ(player.state, PLAYER_ACTIVE_2);
   EXPECT_EQ(player.facing_right, 1);
   EXPECT_EQ(player.hp, 1);
   EXPECT_EQ(player.x, 19000);
@@ -126,36 +126,36 @@ TEST(StateMachine, ResetForNewGame) {
 // The pan steps 3 px a frame from 19560, overshoots to 19803 once and settles
 // on exactly 19800 as the conversation begins.
 TEST(StateMachine, BossEntrancePanEndsAtTheArena) {
-  func_state = 40;
+  func_state = STATE_BOSS_ENTRANCE_40;
   player.scroll_x = 19560;
   int frames = 0;
-  while (func_state == 40 && frames < 200) {
+  while (func_state == STATE_BOSS_ENTRANCE_40 && frames < 200) {
     RunStateHandler();
     frames++;
   }
-  EXPECT_EQ(func_state, 41);
+  EXPECT_EQ(func_state, STATE_BOSS_CONVERSATION_41);
   EXPECT_EQ(player.scroll_x, 19800);
   EXPECT_EQ(frames, 82);  // 81 steps to 19803, then the settling frame
 }
 
 TEST(StateMachine, FourthStageClearedLeadsToTheEnding) {
-  func_state = 62;
+  func_state = STATE_NEXT_STAGE_62;
   stage_index = 3;
   RunStateHandler();
-  EXPECT_EQ(func_state, 79);
-  func_state = 62;
+  EXPECT_EQ(func_state, STATE_ENDING_START_79);
+  func_state = STATE_NEXT_STAGE_62;
   stage_index = 1;
   RunStateHandler();
-  EXPECT_EQ(func_state, 11);
+  EXPECT_EQ(func_state, STATE_LOAD_STAGE_11);
   EXPECT_EQ(stage_index, 2);
 }
 
 TEST(StateMachine, StageFadeOutLasts302Frames) {
-  func_state = 61;
+  func_state = STATE_STAGE_FADE_OUT_61;
   state_timer = 0;
   fade_level = 255;
   int frames = 0;
-  while (func_state == 61) {
+  while (func_state == STATE_STAGE_FADE_OUT_61) {
     RunStateHandler();
     frames++;
   }

@@ -47,10 +47,22 @@ class Pause : public ::testing::Test {
 
 TEST_F(Pause, OnlyTheOpeningConversationAndPlayPause) {
   struct Case {
-    int from, to;
+    FuncState from, to;
   } cases[] = {
-      {20, 200}, {30, 300}, {33, 330}, {50, 500},
-      {1, 1}, {10, 10}, {19, 19}, {40, 40}, {41, 41}, {59, 59}, {60, 60}, {61, 61}, {80, 80}, {101, 101},
+      {STATE_OPENING_CONVERSATION_20, STATE_PAUSED_CONVERSATION_200},
+      {STATE_PLAY_30, STATE_PAUSED_PLAY_300},
+      {STATE_BOSS_APPROACH_33, STATE_PAUSED_APPROACH_330},
+      {STATE_BOSS_FIGHT_50, STATE_PAUSED_FIGHT_500},
+      {STATE_SPLASH_1, STATE_SPLASH_1},
+      {STATE_TITLE_10, STATE_TITLE_10},
+      {STATE_STAGE_START_19, STATE_STAGE_START_19},
+      {STATE_BOSS_ENTRANCE_40, STATE_BOSS_ENTRANCE_40},
+      {STATE_BOSS_CONVERSATION_41, STATE_BOSS_CONVERSATION_41},
+      {STATE_BOSS_DEFEATED_59, STATE_BOSS_DEFEATED_59},
+      {STATE_VICTORY_CONVERSATION_60, STATE_VICTORY_CONVERSATION_60},
+      {STATE_STAGE_FADE_OUT_61, STATE_STAGE_FADE_OUT_61},
+      {STATE_ENDING_PART1_80, STATE_ENDING_PART1_80},
+      {STATE_GAME_OVER_PICTURE_101, STATE_GAME_OVER_PICTURE_101},
   };
   for (const Case& c : cases) {
     func_state = c.from;
@@ -63,7 +75,7 @@ TEST_F(Pause, OnlyTheOpeningConversationAndPlayPause) {
 // The frame that pauses captures the screen and shows no menu yet; the button
 // still held in the next frame does not resume.
 TEST_F(Pause, PausingCapturesTheScreenAndHoldingTheButtonDoesNotResume) {
-  func_state = 30;
+  func_state = STATE_PLAY_30;
   RecSetKey(KEY_ESCAPE, 1);
   InputFrame();
   UpdatePause();
@@ -80,12 +92,12 @@ TEST_F(Pause, PausingCapturesTheScreenAndHoldingTheButtonDoesNotResume) {
   RecClearCalls();
   InputFrame();  // still held
   UpdatePause();
-  EXPECT_EQ(func_state, 300);
+  EXPECT_EQ(func_state, STATE_PAUSED_PLAY_300);
   EXPECT_FALSE(RecCallsOf("DrawBox").empty()) << "the menu shows from the next frame";
   RecSetKey(KEY_ESCAPE, 0);
   InputFrame();
   Step(KEY_ESCAPE);
-  EXPECT_EQ(func_state, 30);
+  EXPECT_EQ(func_state, STATE_PLAY_30);
 
   int first = pause_snapshot;
   Step(KEY_ESCAPE);
@@ -100,11 +112,11 @@ TEST_F(Pause, TheSnapshotIsTakenAfterAllDrawingAndBeforeTheFlip) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   ASSERT_EQ(chdir(dir), 0);  // the timing log goes here
   LoadScript(0, 1);
-  func_state = 20;
+  func_state = STATE_OPENING_CONVERSATION_20;
   RecSetKey(KEY_ESCAPE, 1);
   RecClearCalls();
   RunFrame();
-  EXPECT_EQ(func_state, 200);
+  EXPECT_EQ(func_state, STATE_PAUSED_CONVERSATION_200);
   const std::vector<RecordedCall>& calls = RecordedCalls();
   size_t copy = 0, flip = 0, last_draw = 0;
   for (size_t i = 0; i < calls.size(); i++) {
@@ -119,28 +131,30 @@ TEST_F(Pause, TheSnapshotIsTakenAfterAllDrawingAndBeforeTheFlip) {
 }
 
 TEST_F(Pause, ResumingKeepsTheCursorForTheNextPause) {
-  func_state = 500;
+  func_state = STATE_PAUSED_FIGHT_500;
   Step(KEY_DOWN);
   EXPECT_EQ(pause_cursor, 1);
   Step(KEY_ESCAPE);
-  EXPECT_EQ(func_state, 50);
+  EXPECT_EQ(func_state, STATE_BOSS_FIGHT_50);
   EXPECT_EQ(pause_cursor, 1);
 }
 
 TEST_F(Pause, ThePauseButtonWinsOverAChoiceInTheSameFrame) {
-  func_state = 330;
+  func_state = STATE_PAUSED_APPROACH_330;
   pause_cursor = 2;  // quit
   Step(KEY_Z, KEY_ESCAPE);
-  EXPECT_EQ(func_state, 33);
+  EXPECT_EQ(func_state, STATE_BOSS_APPROACH_33);
   EXPECT_EQ(pause_cursor, 0) << "the choice was still made and resets the cursor";
 }
 
 TEST_F(Pause, TheFullMenuResumesReturnsToTheTitleOrQuits) {
   struct Case {
-    int paused, cursor, state;
+    FuncState paused;
+    int cursor;
+    FuncState state;
   } cases[] = {
       // paused  item  next
-      {300, 0, 30}, {330, 0, 33}, {500, 0, 50}, {500, 1, 1}, {330, 2, 900},
+      {STATE_PAUSED_PLAY_300, 0, STATE_PLAY_30}, {STATE_PAUSED_APPROACH_330, 0, STATE_BOSS_APPROACH_33}, {STATE_PAUSED_FIGHT_500, 0, STATE_BOSS_FIGHT_50}, {STATE_PAUSED_FIGHT_500, 1, STATE_SPLASH_1}, {STATE_PAUSED_APPROACH_330, 2, STATE_QUIT_900},
   };
   for (const Case& c : cases) {
     func_state = c.paused;
@@ -152,7 +166,7 @@ TEST_F(Pause, TheFullMenuResumesReturnsToTheTitleOrQuits) {
     Step(KEY_Z);
     EXPECT_EQ(func_state, c.state) << c.paused << " item " << c.cursor;
     EXPECT_EQ(pause_cursor, 0);
-    bool to_title = c.state == 1;
+    bool to_title = c.state == STATE_SPLASH_1;
     EXPECT_EQ(boss_patterns[3].active, to_title ? 0 : 1);
     EXPECT_EQ(boss_patterns[3].bullets[99].active, to_title ? 0 : 1);
     EXPECT_EQ(stage_index, to_title ? 0 : 2);
@@ -161,30 +175,30 @@ TEST_F(Pause, TheFullMenuResumesReturnsToTheTitleOrQuits) {
 }
 
 TEST_F(Pause, TheShortMenuWrapsOverTwoItems) {
-  func_state = 200;
+  func_state = STATE_PAUSED_CONVERSATION_200;
   Step(KEY_UP);
   EXPECT_EQ(pause_cursor_short, 1);
   Step(KEY_DOWN);
   EXPECT_EQ(pause_cursor_short, 0);
   Step(KEY_UP);
   Step(KEY_Z);
-  EXPECT_EQ(func_state, 900);
+  EXPECT_EQ(func_state, STATE_QUIT_900);
   EXPECT_EQ(pause_cursor_short, 0);
 
-  func_state = 200;
+  func_state = STATE_PAUSED_CONVERSATION_200;
   stage_index = 1;
   scene_record = 4, scene_line = 1, scene_pos = 2;
   Step(KEY_Z);
-  EXPECT_EQ(func_state, 1);
+  EXPECT_EQ(func_state, STATE_SPLASH_1);
   EXPECT_EQ(stage_index, 0);
   EXPECT_EQ(scene_record + scene_line + scene_pos, 0);
 }
 
 TEST_F(Pause, AnItemOutsideTheMenuIsReportedAndForgotten) {
-  func_state = 300;
+  func_state = STATE_PAUSED_PLAY_300;
   pause_cursor = 7;
   Step(KEY_Z);
-  EXPECT_EQ(func_state, 300);
+  EXPECT_EQ(func_state, STATE_PAUSED_PLAY_300);
   EXPECT_EQ(pause_cursor, 0);
   ASSERT_EQ(RecDebugLog().size(), 1u);
   EXPECT_EQ(RecDebugLog()[0], "不明なメニューが選択されました\n");
@@ -194,7 +208,7 @@ TEST_F(Pause, AnItemOutsideTheMenuIsReportedAndForgotten) {
 // kit measures 15 px per full-width character), the highlight at alpha 100
 // as wide as the widest item plus 10 px each side.
 TEST_F(Pause, TheMenuIsDrawnUnderARedVeil) {
-  func_state = 300;
+  func_state = STATE_PAUSED_PLAY_300;
   pause_cursor = 1;
   Step(0);
   std::vector<RecordedCall> boxes = RecCallsOf("DrawBox");

@@ -37,7 +37,7 @@ void StandOnFloor(float x = 500) {
   memset(key_count, 0, sizeof key_count);  // no key held before
   memset(pad_count, 0, sizeof pad_count);
   memset(&player, 0, sizeof player);
-  player.state = 2;
+  player.state = PLAYER_ACTIVE_2;
   player.facing_right = 1;
   player.hp = 128;
   player.lives = 2;
@@ -363,11 +363,11 @@ TEST(PlayerTerrain, WalkingUpASlopeSnapsOntoTheLineEveryFrame) {
 
 TEST(PlayerStates, HurtShowsItsPictureNineFramesAndEndsAfterSixty) {
   StandOnFloor(500);
-  player.state = 3;
+  player.state = PLAYER_HURT_3;
   for (int i = 1; i <= 60; i++) {
     Step(0);
     EXPECT_EQ(player.pose, i < 10 ? POSE_HURT : POSE_NORMAL) << "update " << i;
-    EXPECT_EQ(player.state, i < 60 ? 3 : 2) << "update " << i;
+    EXPECT_EQ(player.state, i < 60 ? PLAYER_HURT_3 : PLAYER_ACTIVE_2) << "update " << i;
   }
   EXPECT_EQ(player.timer, 0);
   Step(RIGHT);  // control is kept while hurt and after
@@ -375,7 +375,7 @@ TEST(PlayerStates, HurtShowsItsPictureNineFramesAndEndsAfterSixty) {
 }
 
 TEST(PlayerStates, KilledOrDyingOnlySinksAndKeepsTheCountersGoing) {
-  for (int state : {0, 1}) {
+  for (PlayerState state : {PLAYER_KILLED_0, PLAYER_DYING_1}) {
     StandOnFloor(500);
     player.state = state;
     player.vy = 2;
@@ -413,7 +413,7 @@ TEST(PlayerCamera, FollowsInsideItsWindowsAndStopsOutside) {
     player.y = row.y;
     player.vy = 0;
     player.jump_count = 1;
-    player.state = 0;  // no gravity
+    player.state = PLAYER_KILLED_0;  // no gravity
     player.scroll_x = player.scroll_y = 7;
     Step(0);
     EXPECT_EQ(player.scroll_x, row.scroll_x) << row.x;
@@ -533,12 +533,12 @@ TEST(PlayerSprite, CentredOnTheScreenPositionAndBlinksWhileHurt) {
   Sprite s = DrawnSprite();
   EXPECT_EQ(s.x, 234.5);
   EXPECT_EQ(s.y, 300.25);
-  player.state = 3;
+  player.state = PLAYER_HURT_3;
   for (int timer = 1; timer <= 4; timer++) {
     player.timer = timer;
     EXPECT_EQ(DrawnSprite().count, timer % 2 == 0 ? 1 : 0) << "timer " << timer;
   }
-  for (int state : {0, 1}) {
+  for (PlayerState state : {PLAYER_KILLED_0, PLAYER_DYING_1}) {
     player.state = state;
     player.timer = 2;
     EXPECT_EQ(DrawnSprite().count, 0);
@@ -663,14 +663,14 @@ TEST(PlayerDeath, TheThreeWaysToDie) {
     player.hp = row.hp;
     player.y = row.y;
     CheckPlayerDeath();
-    EXPECT_EQ(player.state, row.dies ? 0 : 2)
+    EXPECT_EQ(player.state, row.dies ? PLAYER_KILLED_0 : PLAYER_ACTIVE_2)
         << "stage " << row.stage << " hp " << row.hp << " at " << row.x << "," << row.y;
   }
   StandOnFloor(500);
-  player.state = 1;  // already dying: left alone
+  player.state = PLAYER_DYING_1;  // already dying: left alone
   player.hp = -3;
   CheckPlayerDeath();
-  EXPECT_EQ(player.state, 1);
+  EXPECT_EQ(player.state, PLAYER_DYING_1);
 }
 
 namespace {
@@ -679,12 +679,12 @@ namespace {
 // and the frame (1-based) whose sound request was raised.
 int RunDeathToEnd(int* sound_frame) {
   *sound_frame = 0;
-  func_state = 30;
+  func_state = STATE_PLAY_30;
   for (int frame = 1; frame < 400; frame++) {
     memset(se_request, 0, sizeof se_request);
     RunDeathSequence();
     if (se_request[SE_PLAYER_DEATH]) *sound_frame = frame;
-    if (func_state != 30) return frame;
+    if (func_state != STATE_PLAY_30) return frame;
   }
   return -1;
 }
@@ -695,17 +695,18 @@ TEST(PlayerDeath, SequenceFadesAndRestartsAtTheStartOrTheCheckpoint) {
   struct Row {
     float x;
     int timer;  // 0 after a fall, 1 after a hit (the hurt step ran first)
-    int frames, sound_frame, next_state;
+    int frames, sound_frame;
+    FuncState next_state;
   };
   // x        timer frames sound next
   const Row rows[] = {
-      {18219.5f, 0, 126, 2, 29},
-      {18220, 0, 126, 2, 32},
-      {500, 1, 125, 1, 29},
+      {18219.5f, 0, 126, 2, STATE_RESTART_AT_STAGE_START_29},
+      {18220, 0, 126, 2, STATE_RESTART_AT_CHECKPOINT_32},
+      {500, 1, 125, 1, STATE_RESTART_AT_STAGE_START_29},
   };
   for (const Row& row : rows) {
     StandOnFloor(row.x);
-    player.state = 0;
+    player.state = PLAYER_KILLED_0;
     player.timer = row.timer;
     player.vx = 3;
     player.vy = 4;
@@ -716,7 +717,7 @@ TEST(PlayerDeath, SequenceFadesAndRestartsAtTheStartOrTheCheckpoint) {
     EXPECT_EQ(sound_frame, row.sound_frame) << row.x;
     EXPECT_EQ(func_state, row.next_state) << row.x;
     EXPECT_EQ(player.lives, 1);
-    EXPECT_EQ(player.state, 2);
+    EXPECT_EQ(player.state, PLAYER_ACTIVE_2);
     EXPECT_EQ(player.timer, 0);
     EXPECT_EQ(player.vx, 0);
     EXPECT_EQ(player.vy, 0);
@@ -734,13 +735,13 @@ TEST(PlayerDeath, FirstFrameResetsTheAnimationAndOnlyKilledOrDyingRun) {
   fade_level = 255;
   RunDeathSequence();  // state 2: nothing
   EXPECT_EQ(fade_level, 255);
-  player.state = 3;
+  player.state = PLAYER_HURT_3;
   RunDeathSequence();
   EXPECT_EQ(fade_level, 255);
-  player.state = 0;
+  player.state = PLAYER_KILLED_0;
   player.anim_frame = 77;
   RunDeathSequence();
-  EXPECT_EQ(player.state, 1);
+  EXPECT_EQ(player.state, PLAYER_DYING_1);
   EXPECT_EQ(player.anim_frame, 1);
   EXPECT_EQ(player.timer, 2);
   EXPECT_EQ(fade_level, 254);
@@ -749,13 +750,13 @@ TEST(PlayerDeath, FirstFrameResetsTheAnimationAndOnlyKilledOrDyingRun) {
 TEST(PlayerDeath, LosingTheLastLifeEndsTheGame) {
   StandOnFloor(19000);
   player.lives = 0;
-  player.state = 0;
+  player.state = PLAYER_KILLED_0;
   fade_level = 255;
   screen_timer = 9;
   int sound_frame;
   EXPECT_EQ(RunDeathToEnd(&sound_frame), 126);
   EXPECT_EQ(player.lives, -1);
-  EXPECT_EQ(func_state, 100);
+  EXPECT_EQ(func_state, STATE_GAME_OVER_100);
   EXPECT_EQ(fade_level, 0);
   EXPECT_EQ(screen_timer, 0);
   EXPECT_EQ(RecCallsOf("SetDrawBrightness").back().args, (std::vector<double>{0, 0, 0}));

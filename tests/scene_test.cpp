@@ -40,17 +40,17 @@ class Scene : public ::testing::Test {
     memset(scene_text, 0, sizeof scene_text);
     scene_record = scene_line = scene_pos = 0;
     fade_level = 255;
-    func_state = 20;
+    func_state = STATE_OPENING_CONVERSATION_20;
   }
   void Run() {
     InputFrame();
     RecClearCalls();
-    RunScene(30);
+    RunScene(STATE_PLAY_30);
   }
   void Confirm() {
     PressFor(KEY_Z, [] {
       RecClearCalls();
-      RunScene(30);
+      RunScene(STATE_PLAY_30);
     });
   }
   // The texts drawn in the frame just run, in order.
@@ -80,10 +80,10 @@ TEST_F(Scene, OnePageOfTwoRecordsTypesThenHandsOver) {
   EXPECT_EQ(scene_record, 1);
   EXPECT_EQ(scene_line, 1);
   EXPECT_EQ(scene_pos, 4);
-  EXPECT_EQ(func_state, 20);
+  EXPECT_EQ(func_state, STATE_OPENING_CONVERSATION_20);
 
   Confirm();
-  EXPECT_EQ(func_state, 30);
+  EXPECT_EQ(func_state, STATE_PLAY_30);
   EXPECT_EQ(scene_record, 0);
   EXPECT_EQ(scene_line, 0);
   EXPECT_EQ(scene_pos, 0);
@@ -117,11 +117,11 @@ TEST_F(Scene, HeldSkipRunsFivePagesInTenFrames) {
   SetScript({{"一", "あいうC"}, {"二", "かきくC"}, {"三", "さしすC"}, {"四", "たちつC"}, {"五", "なにぬC"}});
   RecSetKey(KEY_LCONTROL, 1);
   int frames = 0;
-  while (func_state == 20 && frames < 100) {
+  while (func_state == STATE_OPENING_CONVERSATION_20 && frames < 100) {
     Run();
     frames++;
   }
-  EXPECT_EQ(func_state, 30);
+  EXPECT_EQ(func_state, STATE_PLAY_30);
   EXPECT_EQ(frames, 10);
 }
 
@@ -215,11 +215,11 @@ TEST(SceneImages, LoadedInFolderOrderWithMissingExpressionsLeftEmpty) {
 // must keep the cursor on a display line and every drawn text inside its line.
 int PlayToTheEnd(int max_frames) {
   int frames = 0;
-  while (func_state == 20 && frames < max_frames) {
+  while (func_state == STATE_OPENING_CONVERSATION_20 && frames < max_frames) {
     RecSetKey(KEY_Z, frames % 2);
     InputFrame();
     RecClearCalls();
-    RunScene(30);
+    RunScene(STATE_PLAY_30);
     frames++;
     EXPECT_GE(scene_line, 0);
     EXPECT_LT(scene_line, SCENE_TEXT_LINES);
@@ -242,10 +242,10 @@ TEST_F(Scene, MalformedScriptsEndAtTheirEndRecord) {
   };
   LoadSceneImages();
   for (const Case& c : cases) {
-    func_state = 20;
+    func_state = STATE_OPENING_CONVERSATION_20;
     LoadScript(7, c.b);
     int frames = PlayToTheEnd(200);
-    EXPECT_EQ(func_state, 30) << c.what << " never ended";
+    EXPECT_EQ(func_state, STATE_PLAY_30) << c.what << " never ended";
     EXPECT_LT(frames, 60) << c.what;
   }
 }
@@ -253,11 +253,11 @@ TEST_F(Scene, MalformedScriptsEndAtTheirEndRecord) {
 TEST_F(Scene, APageWithoutItsCWaitsBeforeTheEnd) {
   LoadScript(7, 1);
   for (int i = 0; i < 30; i++) Run();
-  EXPECT_EQ(func_state, 20) << "the last page still waits for the player";
+  EXPECT_EQ(func_state, STATE_OPENING_CONVERSATION_20) << "the last page still waits for the player";
   EXPECT_STREQ(scene_text[0], "あいう");
   EXPECT_STREQ(scene_text[1], "えお");
   Confirm();
-  EXPECT_EQ(func_state, 30);
+  EXPECT_EQ(func_state, STATE_PLAY_30);
 }
 
 TEST_F(Scene, OddAndEmptyTextsStayOnTheirOwnLines) {
@@ -268,7 +268,7 @@ TEST_F(Scene, OddAndEmptyTextsStayOnTheirOwnLines) {
   EXPECT_STREQ(scene_text[2], "え");
   EXPECT_EQ(scene_line, 2);
   Confirm();
-  EXPECT_EQ(func_state, 30);
+  EXPECT_EQ(func_state, STATE_PLAY_30);
 }
 
 // The sixth line of a page cannot be shown: the page waits after the fifth and
@@ -283,7 +283,7 @@ TEST_F(Scene, APageOfSevenLinesIsCutAfterTheFifth) {
   for (int i = 0; i < 10; i++) Run();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"七行", "第５行", "第６行"}));
   Confirm();
-  EXPECT_EQ(func_state, 30);
+  EXPECT_EQ(func_state, STATE_PLAY_30);
 }
 
 TEST_F(Scene, PortraitNumbersOutsideTheTableShowNothing) {
@@ -300,7 +300,7 @@ TEST_F(Scene, PortraitNumbersOutsideTheTableShowNothing) {
 // player still reaches the end of the table and stops there.
 TEST_F(Scene, ATableThatNeverSawAScriptEndsAtItsLastRow) {
   int frames = PlayToTheEnd(1000);
-  EXPECT_EQ(func_state, 30);
+  EXPECT_EQ(func_state, STATE_PLAY_30);
   EXPECT_LT(frames, 1000);
 }
 

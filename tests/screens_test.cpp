@@ -14,7 +14,7 @@ class Screens : public ::testing::Test {
  protected:
   void SetUp() override {
     UseSceneFixtures();
-    func_state = 1;
+    func_state = STATE_SPLASH_1;
     fade_level = 77;  // whatever the previous screen left
     screen_timer = 0;
   }
@@ -24,14 +24,14 @@ class Screens : public ::testing::Test {
 int FaderFrame() {
   InputFrame();
   RecClearCalls();
-  RunScreenFader(9);
+  RunScreenFader(STATE_TITLE_ENTRY_9);
   std::vector<RecordedCall> set = RecCallsOf("SetDrawBrightness");
   return set.empty() ? -1 : (int)set.back().args[0];
 }
 
 TEST_F(Screens, APictureFadesInHoldsFadesOutAndLastsFiveHundredFrames) {
   std::vector<int> brightness;
-  while (func_state == 1 && brightness.size() < 1000) brightness.push_back(FaderFrame());
+  while (func_state == STATE_SPLASH_1 && brightness.size() < 1000) brightness.push_back(FaderFrame());
   ASSERT_EQ(brightness.size(), 500u);
   EXPECT_EQ(brightness[0], -1) << "the first frame keeps the previous brightness";
   EXPECT_EQ(brightness[1], 0);
@@ -43,15 +43,15 @@ TEST_F(Screens, APictureFadesInHoldsFadesOutAndLastsFiveHundredFrames) {
   EXPECT_EQ(brightness[405], 0);
   EXPECT_EQ(brightness[406], -1);
   EXPECT_EQ(brightness[499], -1);
-  EXPECT_EQ(func_state, 9);
+  EXPECT_EQ(func_state, STATE_TITLE_ENTRY_9);
   EXPECT_EQ(fade_level, 255);
   EXPECT_EQ(screen_timer, 0);
   EXPECT_TRUE(RecCallsOf("PlaySound").empty());
 }
 
 TEST_F(Screens, ConfirmOnTheFirstFrameEndsThePictureAtOnce) {
-  PressFor(KEY_Z, [] { RunScreenFader(102); });
-  EXPECT_EQ(func_state, 102);
+  PressFor(KEY_Z, [] { RunScreenFader(STATE_BACK_TO_START_102); });
+  EXPECT_EQ(func_state, STATE_BACK_TO_START_102);
   EXPECT_EQ(fade_level, 255);
   EXPECT_EQ(screen_timer, 0);
 }
@@ -74,7 +74,7 @@ class Title : public Screens {
   void SetUp() override {
     Screens::SetUp();
     LoadTitleImages();
-    func_state = 10;
+    func_state = STATE_TITLE_10;
     title_cursor = 0;
   }
   void Menu(int key) {
@@ -128,21 +128,22 @@ TEST_F(Title, TheCursorWrapsAndEveryMoveAsksForTheSelectSound) {
   RecSetKey(KEY_UP, 0);
   EXPECT_EQ(title_cursor, 1);
   EXPECT_EQ(se_request[SE_MENU_SELECT], 1);
-  EXPECT_EQ(func_state, 10);
+  EXPECT_EQ(func_state, STATE_TITLE_10);
   EXPECT_EQ(se_request[SE_MENU_DECIDE], 0);
 }
 
 TEST_F(Title, ConfirmStartsOrQuitsWithTheDecideSound) {
   struct Case {
-    int cursor, state;
+    int cursor;
+    FuncState state;
     const char* message;
   } cases[] = {
-      {0, 11, nullptr},
-      {1, 900, nullptr},
-      {2, 10, "不明なメニューが選択されました\n"},
+      {0, STATE_LOAD_STAGE_11, nullptr},
+      {1, STATE_QUIT_900, nullptr},
+      {2, STATE_TITLE_10, "不明なメニューが選択されました\n"},
   };
   for (const Case& c : cases) {
-    func_state = 10;
+    func_state = STATE_TITLE_10;
     title_cursor = c.cursor;
     size_t messages = RecDebugLog().size();
     Menu(KEY_Z);

@@ -251,16 +251,16 @@ TEST(GameScripts, EveryConversationLoadsAndPlaysToItsEnd) {
           EXPECT_LT(s.expression[slot], kPictures[s.character[slot]]) << name << " record " << i;
         }
       }
-      func_state = 20;
+      func_state = STATE_OPENING_CONVERSATION_20;
       RecSetKey(KEY_LCONTROL, 1);
       int frames = 0;
-      while (func_state == 20 && frames < 100) {
+      while (func_state == STATE_OPENING_CONVERSATION_20 && frames < 100) {
         InputFrame();
-        RunScene(30);
+        RunScene(STATE_PLAY_30);
         EXPECT_LE(scene_line, 2) << name << ": a page longer than the box";
         frames++;
       }
-      EXPECT_EQ(func_state, 30) << name;
+      EXPECT_EQ(func_state, STATE_PLAY_30) << name;
     }
   }
   EXPECT_TRUE(RecDebugLog().empty()) << RecDebugLog()[0];

@@ -24,7 +24,7 @@ class Shots : public ::testing::Test {
     InitButtons();
     memset(key_count, 0, sizeof key_count);  // every button up
     memset(pad_count, 0, sizeof pad_count);
-    player.state = 2;
+    player.state = PLAYER_ACTIVE_2;
     player.facing_right = 1;
     player.x = 1000;
     player.y = 500;
@@ -256,7 +256,7 @@ TEST_F(Shots, DyingPlayerNeitherChargesNorFiresAndShotsStandStill) {
   Frame(true);
   float x = player_shots[0].x;
   int age = player_shots[0].age;
-  for (int state : {0, 1}) {
+  for (PlayerState state : {PLAYER_KILLED_0, PLAYER_DYING_1}) {
     player.state = state;
     Frame(true);
     Frame(false);

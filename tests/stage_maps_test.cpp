@@ -276,7 +276,7 @@ bool Step(int keys) {
   SamplePad();
   UpdatePlayer();
   CheckPlayerDeath();
-  return player.state != 0;
+  return player.state != PLAYER_KILLED_0;
 }
 
 bool Standing() {
@@ -370,7 +370,7 @@ void PlaceBody(float x, float y) {
   memset(key_count, 0, sizeof key_count);
   memset(pad_count, 0, sizeof pad_count);
   memset(&player, 0, sizeof player);
-  player.state = 2;
+  player.state = PLAYER_ACTIVE_2;
   player.facing_right = 1;
   player.hp = 128;
   player.x = x;

@@ -45,7 +45,7 @@ class StageStart : public ::testing::Test {
     }
     player = Player{};
     player.lives = 1;
-    player.state = 3;
+    player.state = PLAYER_HURT_3;
     player.vx = 2.5f;
     player.vy = -1;
     player.charge = 30;
@@ -100,7 +100,7 @@ TEST_F(StageStart, EveryRoutinePutsItsStageBackToItsStartingValues) {
     EXPECT_EQ(music.loop_ms_stage, 28583);
     // Carried over from before the call.
     EXPECT_EQ(player.lives, 1);
-    EXPECT_EQ(player.state, 3);
+    EXPECT_EQ(player.state, PLAYER_HURT_3);
     EXPECT_EQ(player.vx, 2.5f);
     EXPECT_EQ(player.vy, -1.0f);
     EXPECT_EQ(player.charge, 30);

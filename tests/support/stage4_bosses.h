@@ -26,7 +26,7 @@ class Stage4Bosses : public ::testing::Test {
     memset(se_request, 0, sizeof se_request);
     PlaceBoss(0, 20300, 3);
     PlaceBoss(1, 20200, 4);
-    player.state = 2;
+    player.state = PLAYER_ACTIVE_2;
     player.hp = 100;
     player.x = 19950;
     player.y = 1241;

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "app/geometry.h"
 #include "app/main_loop.h"
 #include "app/trace_writer.h"
 #include "audio/audio.h"
 #include "boss/patterns.h"
 #include "effect/effect.h"
 #include "kit/kit.h"
+#include "player/damage.h"
 #include "player/player.h"
 #include "player/shots.h"
 #include "stage/terrain.h"
@@ -216,26 +218,14 @@ static void StepBosses() {
 
 // ---- hits ---------------------------------------------------------------------
 
-static bool Overlaps(float ax, float ay, float bx, float by, float reach) {
-  float dx = ax - bx, dy = ay - by;
-  return dx * dx + dy * dy < reach * reach;
-}
-
-void HurtPlayerFrom(float from_x, int damage) {
-  player.hp -= damage;
-  player.state = PLAYER_HURT_3;
-  player.pose = POSE_HURT;
-  player.vx = player.x < from_x ? -3 : 3;
-}
-
 // The player's state is asked again for each boss: one touch per frame at most.
 static void CheckBossContact() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     const BossRecord* b = &bosses[i];
     if (b->state != 1 && b->state != 2) continue;
     if (player.state != PLAYER_ACTIVE_2) continue;
-    if (!Overlaps(player.x, player.y, b->x, b->y, b->radius + kPlayerBodyReach)) continue;
-    HurtPlayerFrom(b->x, 1);
+    if (!CirclesOverlap(player.x, player.y, b->x, b->y, b->radius + kPlayerBodyReach)) continue;
+    HurtPlayer(b->x, 1, HURT_SHOWS_POSE);  // a touch makes no sound
   }
 }
 
@@ -247,7 +237,7 @@ static void CheckShotsOnBosses() {
     for (int k = 0; k < PLAYER_SHOT_SLOTS; k++) {
       PlayerShot* s = &player_shots[k];
       if (!s->active) continue;
-      if (!Overlaps(s->x, s->y, b->x, b->y, b->radius + s->radius)) continue;
+      if (!CirclesOverlap(s->x, s->y, b->x, b->y, b->radius + s->radius)) continue;
       b->hp -= s->power;
       b->state = 2;
       s->active = 0;
@@ -265,7 +255,7 @@ static void CheckBurstsOnBosses() {
     for (int i = 0; i < BOSS_RECORDS; i++) {
       BossRecord* b = &bosses[i];
       if (b->state == 0) continue;
-      if (!Overlaps(e->x, e->y, b->x, b->y, b->radius + kBurstReach)) continue;
+      if (!CirclesOverlap(e->x, e->y, b->x, b->y, b->radius + kBurstReach)) continue;
       b->hp -= kBurstDamage;
       se_request[SE_ENEMY_DAMAGE] = 1;
       e->active = 0;

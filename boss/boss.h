@@ -79,10 +79,6 @@ void TurnTowardPlayer(int boss);
 // vx = +speed when facing right, -speed when facing left.
 void MoveForward(int boss, float speed);
 
-// A player touched by a boss or a bullet loses `damage` life points and is
-// knocked back away from `from_x`.
-void HurtPlayerFrom(float from_x, int damage);
-
 // The stage-4 bosses' own actions (same contract as the shared ones).
 bool ActVolleyCast(int boss);       // vaunra
 bool ActEncircleAndWalk(int boss);  // sceline

@@ -4,6 +4,7 @@
 // player in a single frame and fades back in.
 #include "boss/dolcet.h"
 
+#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
@@ -126,7 +127,7 @@ static const int kWallLaunchLast = 129;
 static const float kWallReach = 64;  // the column stands this far in front of her
 static const float kWallHeights[] = {0, 32, 64, 96};  // above her centre, in firing order
 static const float kTowardRight = 0;
-static const float kTowardLeft = 3.14159263f;
+static const float kTowardLeft = (float)kPi;
 enum { KNIFE_HANGING = 0, KNIFE_ARMED = 1 };
 
 // A column of four knives hanging still in front of the boss, on the player's

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
 #include "kit/kit.h"
 
-static const double kPi = 3.14159263;
 
 static const int kHomingCastPeriod = 120;
 static const int kHomingCastStep = 1;

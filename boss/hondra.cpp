@@ -2,12 +2,12 @@
 // player, walks, or leaps at the player.
 #include "boss/hondra.h"
 
+#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
 #include "kit/kit.h"
 
-static const double kPi = 3.14159263;
 
 static const int kScatterAndRunPeriod = 480;
 static const int kScatterStandSteps = 240;  // stands still, then runs

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "kit/kit.h"
+#include "player/damage.h"
 #include "player/player.h"
 
 BossPattern boss_patterns[BOSS_PATTERN_SLOTS];
@@ -118,11 +120,9 @@ void CheckBulletsOnPlayer() {
     for (int k = 0; k < BOSS_BULLET_SLOTS; k++) {
       BossBullet* u = &p->bullets[k];
       if (!u->active) continue;
-      float dx = player.x - u->x, dy = player.y - u->y, reach = u->size + kPlayerBulletReach;
-      if (dx * dx + dy * dy >= reach * reach) continue;
-      HurtPlayerFrom(u->x, u->damage);
+      if (!CirclesOverlap(player.x, player.y, u->x, u->y, u->size + kPlayerBulletReach)) continue;
+      HurtPlayer(u->x, u->damage, HURT_SHOWS_POSE | HURT_SOUNDS);
       u->active = 0;
-      se_request[SE_PLAYER_DAMAGE] = 1;
     }
   }
 }

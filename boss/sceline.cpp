@@ -3,6 +3,7 @@
 // spot, then walks at the player, or dashes.
 #include <cmath>
 
+#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
@@ -40,7 +41,7 @@ bool ActEncircleAndWalk(int boss) {
 static const int kRingWindow = 240;     // a new ring every 240 frames the pattern lives
 static const int kRingWaitUntil = 60;   // the ring waits up to this frame of the window
 static const int kRingBullets = 4;
-static const float kRingQuarterTurn = 1.570796315f;  // a quarter turn: pi, taken as 3.14159263, halved
+static const float kRingQuarterTurn = (float)(kPi / 2);
 static const float kRingRadius = 200;
 static const float kRingCloseSpeed = 5;
 static const int kRingDamage = 16;

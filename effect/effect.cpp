@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/geometry.h"
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/trace_writer.h"
@@ -20,11 +21,10 @@ int ready_image, magic_circle_image, charged_glow_image, charge_particle_image;
 int light_images[4];
 int cutin_image;
 
-// Angles are built from pi written as 3.14159263, the value the art was
-// tuned with; keep these exact.
-static const double kQuarterPi = 0.7853981575;
-static const double kEighthPi = 0.39269907875;
+static const double kQuarterPi = kPi / 4;
+static const double kEighthPi = kPi / 8;
 static const double kCircleSpin = 0.62831855;
+static const float kChargeParticleCatch = 30;  // a particle this near the player is gone
 
 // ---- pictures -----------------------------------------------------------------
 
@@ -167,10 +167,8 @@ static void StepChargeParticle(Effect* e, int a) {
   e->age = a + 1;
   if (CheckStatePad(btn_shot) == 0) {
     memset(e, 0, sizeof *e);
-  } else {
-    float dy = player.y - e->y;
-    float dx = player.x - e->x;
-    if (dy * dy + dx * dx < 900) memset(e, 0, sizeof *e);
+  } else if (CirclesOverlap(player.x, player.y, e->x, e->y, kChargeParticleCatch)) {
+    memset(e, 0, sizeof *e);
   }
 }
 

@@ -3,13 +3,13 @@
 // and sets the velocity, mirror flag and animation frame for this frame.
 #include <cmath>
 
+#include "app/geometry.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"
 #include "kit/kit.h"
 #include "player/player.h"
 
 // Every angle here comes from this value of pi.
-static const double kPi = 3.14159263;
 
 static void FacePlayer(Enemy* e) { e->mirrored = player.x - e->x > 0 ? 1 : 0; }
 

@@ -1,36 +1,24 @@
 // Every hit that involves an ordinary enemy, and what a kill leaves behind.
 // The player counts as a circle of radius 50 round its centre.
+#include "app/geometry.h"
 #include "audio/audio.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"
+#include "player/damage.h"
 #include "player/player.h"
 #include "player/shots.h"
 
 static const float kPlayerRadius = 50, kBurstRadius = 20;
 enum { ENEMY_BODY_DAMAGE = 3, BURST_DAMAGE = 2 };
 
-static bool CirclesOverlap(float ax, float ay, float bx, float by, float reach) {
-  float dx = ax - bx, dy = ay - by;
-  return dx * dx + dy * dy < reach * reach;
-}
-
-// Knocked away from whatever hit the player.
-static float KnockBack(float from_x) { return player.x - from_x < 0 ? -3.0f : 3.0f; }
-
 // At most one body hurts the player in a frame.
 void EnemyBodyHits() {
-  PlayerState state = player.state;
   for (const Enemy& e : enemies) {
-    if (!e.active || state != PLAYER_ACTIVE_2) continue;
+    if (!e.active || player.state != PLAYER_ACTIVE_2) continue;
     if (!CirclesOverlap(player.x, player.y, e.x, e.y, e.radius + kPlayerRadius)) continue;
-    player.hp -= ENEMY_BODY_DAMAGE;
-    player.pose = POSE_HURT;
-    se_request[SE_PLAYER_DAMAGE] = 1;
-    player.vx = KnockBack(e.x);
-    state = PLAYER_HURT_3;
+    HurtPlayer(e.x, ENEMY_BODY_DAMAGE, HURT_SHOWS_POSE | HURT_SOUNDS);
   }
-  player.state = state;
 }
 
 // A shot and an enemy trade power for hit points: the shot is gone once its
@@ -59,11 +47,8 @@ void EnemyShotHits() {
       if (!shot.active) continue;
       if (!CirclesOverlap(player.x, player.y, shot.x, shot.y, shot.size + kPlayerRadius))
         continue;
-      player.hp -= shot.damage;
-      player.state = PLAYER_HURT_3;
+      HurtPlayer(shot.x, shot.damage, HURT_SOUNDS);  // a shot leaves the pose alone
       shot.active = 0;
-      se_request[SE_PLAYER_DAMAGE] = 1;
-      player.vx = KnockBack(shot.x);
     }
   }
 }

@@ -28,6 +28,14 @@ static bool InStage4Pit() {
   return false;
 }
 
+void HurtPlayer(float from_x, int damage, int extras) {
+  player.hp -= damage;
+  player.state = PLAYER_HURT_3;
+  if (extras & HURT_SHOWS_POSE) player.pose = POSE_HURT;
+  if (extras & HURT_SOUNDS) se_request[SE_PLAYER_DAMAGE] = 1;
+  player.vx = player.x < from_x ? -3 : 3;
+}
+
 void CheckPlayerDeath() {
   if (player.state < PLAYER_ACTIVE_2) return;
   if (player.hp < 0) player.state = PLAYER_KILLED_0;          // at exactly 0 the player lives on

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/geometry.h"
 #include "app/input.h"
 #include "app/trace_writer.h"
 #include "audio/audio.h"
@@ -29,7 +30,6 @@ static const float kStandHeight = 48;    // body centre above the floor line
 static const float kWallDistance = 35;   // body centre beside a wall line
 static const int kHurtFrames = 60;
 static const int kHurtPictureFrames = 10;  // the hurt picture shows while timer < this
-static const double kPi = 3.14159263;
 
 // ---- pictures -----------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/geometry.h"
 #include "kit/kit.h"
 
 TerrainSegment terrain_segments[TERRAIN_SEGMENT_MAX];
@@ -40,9 +41,12 @@ int LoadTerrainSegments(int file) {
 // All in single precision with strict comparisons: landing heights and push-outs
 // of every mover depend on these exact answers.
 
+static const float kQuarterTurn = (float)(kPi / 2);
+static const float kWallSteepness = (float)(kPi / 9);  // 20 degrees short of upright
+
 // Steeper than 70 degrees, or written right to left.
 bool SegmentIsWall(const TerrainSegment* s) {
-  return 1.570796315f - fabsf(s->angle) < 0.3490658478f;
+  return kQuarterTurn - fabsf(s->angle) < kWallSteepness;
 }
 
 // Only a probe whose centre projects strictly between the end points can touch:

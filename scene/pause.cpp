@@ -40,8 +40,13 @@ void UpdatePause() {
   if (!menu) return;
   FuncState resumed = ResumedPhaseOf(func_state);
   menu();
-  // Resuming wins over whatever the menu chose in the same frame.
-  if (CheckStatePad(btn_pause) == 1) func_state = resumed;
+  // Resuming wins over whatever the menu chose in the same frame; only a game
+  // really left for the title forgets the stage it was on.
+  if (CheckStatePad(btn_pause) == 1) {
+    func_state = resumed;
+  } else if (func_state == STATE_SPLASH_1) {
+    stage_index = 0;
+  }
 }
 
 static int CountItems(const char* const* items) {
@@ -80,9 +85,8 @@ void DrawPauseMenu(const char* const* items, int* cursor) {
 }
 
 // Back to the splash and the title; the next game's conversations start from
-// their first line.
+// their first line. The stage is forgotten once the pause is over (above).
 static void ReturnToTitle() {
-  stage_index = 0;
   scene_record = 0;
   scene_line = 0;
   scene_pos = 0;

@@ -147,6 +147,32 @@ TEST_F(Pause, ThePauseButtonWinsOverAChoiceInTheSameFrame) {
   EXPECT_EQ(pause_cursor, 0) << "the choice was still made and resets the cursor";
 }
 
+// Confirming "タイトルへ戻る" and pressing the pause button in the same frame
+// resumes the game; it must go on with the stage it is on, or the next
+// restart, boss entrance and stage clear would follow the first stage.
+TEST_F(Pause, AGameResumedInTheFrameOfATitleChoiceKeepsItsStage) {
+  struct Case {
+    FuncState paused, play;
+    int* cursor;
+    int title_item;
+  } cases[] = {
+      // paused                        resumes                        menu cursor      title item
+      {STATE_PAUSED_CONVERSATION_200, STATE_OPENING_CONVERSATION_20, &pause_cursor_short, 0},
+      {STATE_PAUSED_PLAY_300, STATE_PLAY_30, &pause_cursor, 1},
+      {STATE_PAUSED_APPROACH_330, STATE_BOSS_APPROACH_33, &pause_cursor, 1},
+      {STATE_PAUSED_FIGHT_500, STATE_BOSS_FIGHT_50, &pause_cursor, 1},
+  };
+  for (const Case& c : cases) {
+    func_state = c.paused;
+    *c.cursor = c.title_item;
+    stage_index = 2;
+    Step(KEY_Z, KEY_ESCAPE);
+    EXPECT_EQ(func_state, c.play) << "from " << c.paused;
+    EXPECT_EQ(stage_index, 2) << "from " << c.paused;
+    EXPECT_EQ(*c.cursor, 0) << "the choice was still made";
+  }
+}
+
 TEST_F(Pause, TheFullMenuResumesReturnsToTheTitleOrQuits) {
   struct Case {
     FuncState paused;

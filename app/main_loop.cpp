@@ -201,6 +201,7 @@ static void BossFight() {
 }
 
 static void BossDefeated() {
+  EndSpecialAttack();
   LoadScript(stage_index, 3);
   DrawStageAndPlayer();
   state_timer = 0;

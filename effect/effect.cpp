@@ -270,6 +270,13 @@ static void EmitBurstWave() {
   }
 }
 
+// The stage back to full brightness, the player open to hits again.
+static void FinishSpecialAttack() {
+  special_active = 0;
+  fade_level = 255;
+  if (player.state >= PLAYER_ACTIVE_2) player.state = PLAYER_ACTIVE_2;
+}
+
 static void UpdateSpecialAttack() {
   if (special_active == 0) {
     if (player.special_stock <= 0) return;
@@ -279,11 +286,7 @@ static void UpdateSpecialAttack() {
   if (special_active != 1) return;
   if (special_timer % 2 == 0) EmitBurstWave();
   special_timer += 1;
-  if (special_timer > 100) {
-    special_active = 0;
-    fade_level = 255;
-    if (player.state >= PLAYER_ACTIVE_2) player.state = PLAYER_ACTIVE_2;
-  }
+  if (special_timer > 100) FinishSpecialAttack();
 }
 
 // ---- screen shake -------------------------------------------------------------------
@@ -292,16 +295,29 @@ static int ShakeOffset(int amplitude) {
   return RandomInt(10000) * (2 * amplitude) / 10000 - amplitude;
 }
 
+static void StopScreenShake() {
+  screen_shake.active = 0;
+  screen_shake.offset_x = 0;
+  screen_shake.offset_y = 0;
+}
+
 static void UpdateScreenShake() {
   if (screen_shake.active != 1) return;
   screen_shake.offset_x = ShakeOffset(screen_shake.amplitude);
   screen_shake.offset_y = ShakeOffset(screen_shake.amplitude);
   screen_shake.timer += 1;
-  if (screen_shake.timer > screen_shake.duration) {
-    screen_shake.active = 0;
-    screen_shake.offset_x = 0;
-    screen_shake.offset_y = 0;
-  }
+  if (screen_shake.timer > screen_shake.duration) StopScreenShake();
+}
+
+// A won fight ends play on the stage. An attack still running stops as on its
+// last frame, so the victory conversation and the fade-out show the stage at
+// full brightness; its cut-in, its particles and the shake they drive are put
+// away too, or they would play on at the start of the next stage.
+void EndSpecialAttack() {
+  if (special_active) FinishSpecialAttack();
+  for (Effect& e : effects)
+    if (e.active && (e.kind == EFFECT_BURST || e.kind == EFFECT_CUTIN)) e.active = 0;
+  StopScreenShake();
 }
 
 // ---- drawing ------------------------------------------------------------------------

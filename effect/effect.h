@@ -54,6 +54,7 @@ void RunEffects();
 void StartReadyLabel();
 void ChargeEffects();
 void AddDeathMarker(int enemy_slot);
+void EndSpecialAttack();  // the fight is won: nothing of the attack outlives it
 int FindFreeEffect();
 
 void WriteEffectTrace(TraceWriter* w);  // effects, special, shake

@@ -1,0 +1,161 @@
+// The end of a boss fight as the phase machine runs it: what a win puts away
+// before the victory conversation, and a death of the player meeting the win.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/input.h"
+#include "app/main_loop.h"
+#include "audio/audio.h"
+#include "boss/boss.h"
+#include "boss/patterns.h"
+#include "effect/effect.h"
+#include "kit/kit.h"
+#include "kit/record/kit_record.h"
+#include "player/player.h"
+
+namespace {
+
+class FightEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecReset();
+    SeedRandom(5);
+    InitButtons();
+    memset(effects, 0, sizeof effects);
+    memset(boss_patterns, 0, sizeof boss_patterns);
+    screen_shake = ScreenShake{};
+    special_active = special_timer = 0;
+    fade_level = 255;
+    player = Player{};
+    player.state = PLAYER_ACTIVE_2;
+    player.hp = 128;
+    player.lives = 2;
+    player.special_stock = 3;
+    player.x = 19900;
+    player.y = 1100;
+    player.scroll_x = 19800;
+    player.scroll_y = 800;
+    // The stage-2 boss, flying: nothing but the fight moves it.
+    stage_index = 1;
+    bosses[0] = BossRecord{};
+    bosses[1] = BossRecord{};
+    bosses[0].spawn_x = 20300;
+    bosses[0].spawn_y = 1000;
+    StartBossFight();
+    func_state = STATE_BOSS_FIGHT_50;
+  }
+
+  // One pass of the phase machine with the special button held or not.
+  static void Frame(bool special = false) {
+    RecSetKey(KEY_LSHIFT, special);
+    SampleKeyboard();
+    SamplePad();
+    memset(se_request, 0, sizeof se_request);
+    RecClearCalls();
+    RunStateHandler();
+  }
+
+  static int CountOfKind(int kind) {
+    int n = 0;
+    for (const Effect& e : effects) n += e.active && e.kind == kind;
+    return n;
+  }
+};
+
+// A boss beaten while the special attack runs: the attack ends with the fight,
+// so the victory conversation and the fade-out begin at full brightness and
+// nothing of the attack is left to go on at the next stage.
+TEST_F(FightEnd, AWinEndsARunningSpecialAttack) {
+  Frame(true);
+  for (int i = 0; i < 30; i++) Frame();
+  ASSERT_EQ(special_active, 1);
+  ASSERT_EQ(fade_level, 128);
+  ASSERT_EQ(player.state, PLAYER_HURT_3);
+  ASSERT_GT(CountOfKind(EFFECT_BURST), 0);
+  ASSERT_EQ(CountOfKind(EFFECT_CUTIN), 1);
+  ASSERT_EQ(screen_shake.active, 1);
+
+  bosses[0].hp = -1;
+  Frame();
+  ASSERT_EQ(func_state, STATE_BOSS_DEFEATED_59);
+
+  Frame();  // the defeat phase, drawing the stage behind the conversation to come
+  EXPECT_EQ(func_state, STATE_VICTORY_CONVERSATION_60);
+  EXPECT_EQ(special_active, 0);
+  EXPECT_EQ(fade_level, 255);
+  std::vector<RecordedCall> brightness = RecCallsOf("SetDrawBrightness");
+  ASSERT_FALSE(brightness.empty());
+  EXPECT_EQ(brightness[0].args, (std::vector<double>{255, 255, 255})) << "the stage at full brightness";
+  EXPECT_EQ(player.state, PLAYER_ACTIVE_2) << "no longer held in the attack's shielded state";
+  EXPECT_EQ(CountOfKind(EFFECT_BURST), 0);
+  EXPECT_EQ(CountOfKind(EFFECT_CUTIN), 0);
+  EXPECT_EQ(screen_shake.active, 0);
+  EXPECT_EQ(screen_shake.offset_x, 0);
+  EXPECT_EQ(screen_shake.offset_y, 0);
+  EXPECT_EQ(player.special_stock, 2) << "the spent attack stays spent";
+
+  // The first frame of play on the next stage finds nothing of it.
+  func_state = STATE_PLAY_30;
+  state_timer = 0;
+  Frame();
+  EXPECT_EQ(special_active, 0);
+  EXPECT_EQ(CountOfKind(EFFECT_BURST), 0);
+  EXPECT_EQ(CountOfKind(EFFECT_CUTIN), 0);
+  EXPECT_EQ(screen_shake.active, 0);
+  EXPECT_EQ(fade_level, 255);
+}
+
+// A win with no attack running leaves brightness and player alone.
+TEST_F(FightEnd, AWinWithoutTheAttackChangesNothingOfIt) {
+  player.state = PLAYER_HURT_3;  // hurt by the boss just before
+  player.timer = 20;
+  bosses[0].hp = -1;
+  Frame();
+  ASSERT_EQ(func_state, STATE_BOSS_DEFEATED_59);
+  Frame();
+  EXPECT_EQ(func_state, STATE_VICTORY_CONVERSATION_60);
+  EXPECT_EQ(fade_level, 255);
+  EXPECT_EQ(player.state, PLAYER_HURT_3);
+  EXPECT_EQ(player.special_stock, 3);
+}
+
+// The boss falls while the player is dying, or on the frame the death ends:
+// the death goes on to its restart at the checkpoint or to the game over, and
+// the player never enters the victory, let alone the next stage, dying.
+TEST_F(FightEnd, ADeathGoesOnWhenTheBossFallsMeanwhile) {
+  struct Case {
+    const char* what;
+    PlayerState state;
+    int timer, hp, lives;
+    FuncState end_state;  // where the death leads
+  } cases[] = {
+      // what                          state          timer  hp  lives  end
+      {"killed in the same frame", PLAYER_ACTIVE_2, 0, -1, 2, STATE_RESTART_AT_CHECKPOINT_32},
+      {"dying", PLAYER_DYING_1, 40, 0, 1, STATE_RESTART_AT_CHECKPOINT_32},
+      {"death ends in that frame", PLAYER_DYING_1, 126, 0, 1, STATE_RESTART_AT_CHECKPOINT_32},
+      {"last life ends in that frame", PLAYER_DYING_1, 126, 0, -1, STATE_GAME_OVER_100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    player.state = c.state;
+    player.timer = c.timer;
+    player.hp = c.hp;
+    player.lives = c.lives;
+    bosses[0].hp = -1;
+    int frames = 0;
+    do {
+      Frame();
+      frames++;
+      ASSERT_NE(func_state, STATE_BOSS_DEFEATED_59) << "frame " << frames;
+      EXPECT_EQ(bosses[0].state, 0);
+    } while (func_state == STATE_BOSS_FIGHT_50 && frames < 200);
+    EXPECT_EQ(func_state, c.end_state);
+    EXPECT_EQ(player.state, PLAYER_ACTIVE_2);
+    EXPECT_EQ(frames, c.state == PLAYER_ACTIVE_2 ? 126 : 127 - c.timer);
+  }
+}
+
+}  // namespace

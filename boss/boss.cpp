@@ -358,11 +358,32 @@ static void WriteBossRecords(TraceWriter* w) {
     TraceFloat(w, "y", b->y);
     TraceFloat(w, "vx", b->vx);
     TraceFloat(w, "vy", b->vy);
+    TraceInt(w, "facing_right", b->facing_right);
+    TraceInt(w, "max_hp", b->max_hp);
+    TraceInt(w, "hurt_timer", b->hurt_timer);
+    TraceInt(w, "alpha", b->alpha);
     TraceInt(w, "state", b->state);
     TraceInt(w, "hp", b->hp);
     TraceInt(w, "action", b->action);
     TraceInt(w, "action_timer", b->action_timer);
     TraceInt(w, "pose", b->pose);
+    TraceEndObject(w);
+  }
+  TraceEndArray(w);
+}
+
+// Every live bullet of a pattern, where it is, where it heads and what it costs.
+static void WriteBulletRecords(TraceWriter* w, const BossPattern* p) {
+  TraceBeginArray(w, "bullet_records");
+  for (int k = 0; k < BOSS_BULLET_SLOTS; k++) {
+    const BossBullet* b = &p->bullets[k];
+    if (!b->active) continue;
+    TraceBeginObject(w, nullptr);
+    TraceFloat(w, "x", b->x);
+    TraceFloat(w, "y", b->y);
+    TraceFloat(w, "angle", b->angle);
+    TraceFloat(w, "speed", b->speed);
+    TraceInt(w, "damage", b->damage);
     TraceEndObject(w);
   }
   TraceEndArray(w);
@@ -381,6 +402,7 @@ static void WritePatternRecords(TraceWriter* w) {
     TraceInt(w, "age", p->age);
     TraceInt(w, "owner", p->owner);
     TraceInt(w, "bullets", count);
+    WriteBulletRecords(w, p);
     TraceEndObject(w);
   }
   TraceEndArray(w);

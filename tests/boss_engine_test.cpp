@@ -22,6 +22,7 @@
 #include "player/player.h"
 #include "player/shots.h"
 #include "stage/terrain.h"
+#include "support/test_support.h"
 #include "support/trace_text.h"
 
 namespace {
@@ -725,9 +726,67 @@ TEST_F(BossFight, TraceListsBothBossesAndTheActivePatterns) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("{\"index\":1,"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"patterns\":[{\"index\":2,\"kind\":3,\"age\":40,\"owner\":0,\"bullets\":2}]"),
+  EXPECT_NE(text.find("\"patterns\":[{\"index\":2,\"kind\":3,\"age\":40,\"owner\":0,\"bullets\":2,"
+                      "\"bullet_records\":[{\"x\":0,\"y\":0,\"angle\":0,\"speed\":0,\"damage\":0},"
+                      "{\"x\":0,\"y\":0,\"angle\":0,\"speed\":0,\"damage\":0}]}]"),
             std::string::npos)
       << text;
+}
+
+// What a check from outside needs to follow the fight: the life bar's scale,
+// the facing, the hurt blink and the fade of each boss, and every live bullet
+// of every pattern with its place, heading, speed and damage.
+TEST_F(BossFight, TraceCarriesTheBarScaleTheBlinkTheFadeAndEveryBullet) {
+  Enter(3, 20300, 1000, 20200, 1000);
+  bosses[0].hp = 200;
+  bosses[0].facing_right = 1;
+  bosses[0].hurt_timer = 7;
+  bosses[1].alpha = -60;
+  for (BossPattern& p : boss_patterns) p.active = 0;
+  boss_patterns[1].active = 1;
+  boss_patterns[1].kind = PATTERN_ACCELERATING_VOLLEY;
+  BossBullet* first = &boss_patterns[1].bullets[3];
+  BossBullet* second = &boss_patterns[1].bullets[40];
+  *first = BossBullet{1, 12, 0, 20050.5f, 990.25f, 1.25f, 4.5f, 1.0f, 12};
+  *second = BossBullet{1, 2, 0, -3.75f, 1e-3f, -0.5f, 0.1f, 1.0f, 7};
+  boss_patterns[1].bullets[20] = BossBullet{0, 5, 0, 111, 222, 0, 3, 1, 9};  // spent: not listed
+  std::string text = TraceText(WriteBossTrace);
+  struct Key {
+    const char* path;
+    double value;
+  } keys[] = {
+      {"bosses.0.max_hp", 448},
+      {"bosses.0.hp", 200},
+      {"bosses.0.facing_right", 1},
+      {"bosses.0.hurt_timer", 7},
+      {"bosses.0.alpha", 0},
+      {"bosses.1.max_hp", 448},
+      {"bosses.1.facing_right", 0},
+      {"bosses.1.hurt_timer", 0},
+      {"bosses.1.alpha", -60},
+      {"patterns.0.index", 1},
+      {"patterns.0.bullets", 2},
+      {"patterns.0.bullet_records.0.x", 20050.5f},
+      {"patterns.0.bullet_records.0.y", 990.25f},
+      {"patterns.0.bullet_records.0.angle", 1.25f},
+      {"patterns.0.bullet_records.0.speed", 4.5f},
+      {"patterns.0.bullet_records.0.damage", 12},
+      {"patterns.0.bullet_records.1.x", -3.75f},
+      {"patterns.0.bullet_records.1.y", 1e-3f},
+      {"patterns.0.bullet_records.1.angle", -0.5f},
+      {"patterns.0.bullet_records.1.speed", 0.1f},
+      {"patterns.0.bullet_records.1.damage", 7},
+  };
+  // Floats read back exactly as the float they were.
+  for (const Key& k : keys)
+    EXPECT_EQ((float)JsonNumber(text, k.path), (float)k.value) << k.path << "\n" << text;
+  EXPECT_EQ(JsonAt(text, "patterns.0.bullet_records.2"), "") << "two live bullets, two records";
+  EXPECT_EQ(JsonAt(text, "patterns.1"), "");
+
+  boss_patterns[1].bullets[3].active = 0;
+  boss_patterns[1].bullets[40].active = 0;
+  text = TraceText(WriteBossTrace);
+  EXPECT_EQ(JsonAt(text, "patterns.0.bullet_records"), "[]") << "a pattern with nothing in flight";
 }
 
 }  // namespace

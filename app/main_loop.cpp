@@ -59,6 +59,9 @@ int PassedCheckpoint() { return player.x >= kCheckpointX ? 1 : 0; }
 int ReachedBossGate() { return player.x >= kBossGateX ? 1 : 0; }
 
 // ---- handlers, one per phase --------------------------------------------------
+// The handlers of play are the one place that orders the layers of the
+// picture: every subsystem steps and draws in separate calls, and each layer
+// is drawn where it stands in the handler, over everything drawn before it.
 
 static void Boot() {
   LoadScreenImages();
@@ -139,8 +142,10 @@ static void PlayFirstPart() {
   PlayerSteps();
   UpdateEnemyWorld();
   UpdateEnemyShots();
+  DrawEnemyShots();
   DrawEnemies();
   RunEffects();
+  DrawEffects();
   if (PassedCheckpoint()) func_state = STATE_BOSS_APPROACH_33;
   state_timer += 1;
 }
@@ -157,6 +162,7 @@ static void PlayBossApproach() {
   UpdateEnemyWorld();
   DrawEnemies();
   RunEffects();
+  DrawEffects();
   if (ReachedBossGate()) {
     func_state = STATE_BOSS_ENTRANCE_40;
     player.vx = 0;
@@ -196,8 +202,11 @@ static void BossFight() {
   CheckPlayerDeath();
   RunDeathSequence();
   UpdateBosses();
+  DrawBosses();
   UpdatePatterns();
+  DrawBossBullets();
   RunEffects();
+  DrawEffects();
 }
 
 static void BossDefeated() {

@@ -43,6 +43,7 @@ int main() {
   for (int f = 0; f < frames; f++) {
     CheckBulletsOnPlayer();
     UpdatePatterns();
+    DrawBossBullets();
     if (f % 100 == 99) RecClearCalls();  // keep the recorded calls from piling up
   }
   clock_gettime(CLOCK_MONOTONIC, &end);

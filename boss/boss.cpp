@@ -337,7 +337,6 @@ void UpdateBosses() {
   CheckShotsOnBosses();
   CheckBulletsOnPlayer();
   CheckBurstsOnBosses();
-  DrawBosses();
   for (int i = 0; i < BOSS_RECORDS; i++)
     if (bosses[i].state > 0) return;
   // Only a living player wins. A death already running goes on to its restart

@@ -43,6 +43,8 @@ extern int boss_hp_unit_image;
 extern int boss_hp_box_image;
 
 void StartBossFight();
+// Moves the bosses and settles every hit between them, the player, its shots,
+// the bullets and the burst particles; ends the fight when no boss is left.
 void UpdateBosses();
 void DrawBosses();
 

@@ -84,7 +84,7 @@ static void MoveBullets(int record) {
   if (!any_left) p->active = 0;
 }
 
-static void DrawBullets() {
+void DrawBossBullets() {
   SetSmoothScaling(1);
   for (int r = 0; r < BOSS_PATTERN_SLOTS; r++) {
     const BossPattern* p = &boss_patterns[r];
@@ -108,7 +108,6 @@ void UpdatePatterns() {
     MoveBullets(r);
     p->age += 1;
   }
-  DrawBullets();
 }
 
 // The player's state is asked once: every bullet overlapping in this frame hits.

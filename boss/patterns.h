@@ -24,7 +24,8 @@ struct BossPattern {
 extern BossPattern boss_patterns[BOSS_PATTERN_SLOTS];
 
 void StartPattern(int boss, int kind);
-void UpdatePatterns();
+void UpdatePatterns();  // fire and move
+void DrawBossBullets();
 void CheckBulletsOnPlayer();
 
 // Shared by the pattern routines (each takes a pattern record index).

@@ -354,15 +354,18 @@ static void DrawEffectsOfKind(int kind) {
 // ---- the frame ----------------------------------------------------------------------
 
 void RunEffects() {
-  // Drawn back to front: circles, glow, particles, label, burst, cut-in.
-  static const int kDrawOrder[] = {
-      EFFECT_MAGIC_CIRCLE, EFFECT_CHARGED_GLOW, EFFECT_CHARGE_PARTICLE,
-      EFFECT_READY_LABEL,  EFFECT_BURST,        EFFECT_CUTIN,
-  };
   EmitDeathCircles();
   StepEffects();
   UpdateSpecialAttack();
   UpdateScreenShake();
+}
+
+void DrawEffects() {
+  // Back to front: circles, glow, particles, label, burst, cut-in.
+  static const int kDrawOrder[] = {
+      EFFECT_MAGIC_CIRCLE, EFFECT_CHARGED_GLOW, EFFECT_CHARGE_PARTICLE,
+      EFFECT_READY_LABEL,  EFFECT_BURST,        EFFECT_CUTIN,
+  };
   for (int kind : kDrawOrder) DrawEffectsOfKind(kind);
 }
 

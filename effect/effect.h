@@ -50,7 +50,10 @@ extern int light_images[4];
 extern int cutin_image;
 
 void LoadEffectImages();
+// Emits the death circles, steps every effect, runs the special attack and
+// the screen shake.
 void RunEffects();
+void DrawEffects();
 void StartReadyLabel();
 void ChargeEffects();
 void AddDeathMarker(int enemy_slot);

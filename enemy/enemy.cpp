@@ -182,10 +182,10 @@ static int EnemyImage(const Enemy& e) {
 void DrawEnemies() {
   for (const Enemy& e : enemies) {
     if (!e.active) continue;
-    if (e.fade_enabled == 1) SetBlendMode(1, e.alpha);
+    if (e.fade_enabled == 1) SetBlendMode(BLEND_ALPHA, e.alpha);
     DrawImageRotated(e.x - player.scroll_x, e.y - player.scroll_y, 1.0, 0.0, EnemyImage(e), 1,
                      e.mirrored);
-    if (e.fade_enabled == 1) SetBlendMode(0, 0);
+    if (e.fade_enabled == 1) SetBlendMode(BLEND_NONE, 0);
   }
 }
 

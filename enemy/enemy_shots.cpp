@@ -87,7 +87,7 @@ static void RunGroupPattern(int g) {
   pattern_table[pattern](g);
 }
 
-static void DrawEnemyShots() {
+void DrawEnemyShots() {
   SetSmoothScaling(1);
   for (const EnemyShotGroup& group : enemy_shot_groups) {
     if (!group.active) continue;
@@ -108,7 +108,6 @@ void UpdateEnemyShots() {
     MoveGroupShots(&group);
     group.age += 1;
   }
-  DrawEnemyShots();
 }
 
 void WriteEnemyShotTrace(TraceWriter* w) {

@@ -28,7 +28,8 @@ typedef void (*EnemyShotPattern)(int group);
 extern const EnemyShotPattern pattern_table[ENEMY_SHOT_PATTERNS];
 
 void OpenEnemyShotGroup(int enemy_slot);
-void UpdateEnemyShots();  // fire, move and draw
+void UpdateEnemyShots();  // fire and move
+void DrawEnemyShots();
 void FireAimedShot(int group);
 float AimAtPlayer(int group);
 

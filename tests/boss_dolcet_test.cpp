@@ -74,7 +74,9 @@ class Dolcet : public ::testing::Test {
   static void FightFrame() {
     memset(se_request, 0, sizeof se_request);
     UpdateBosses();
+    DrawBosses();
     UpdatePatterns();
+    DrawBossBullets();
   }
 
   static int ActiveBullets(int record) {

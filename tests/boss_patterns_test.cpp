@@ -263,6 +263,7 @@ TEST_F(BossPatterns, BulletsAreDrawnSmoothWithTheOwnersPicture) {
   Place(r1, 0, 19950, 950, 0, 0)->active = 0;
   RecClearCalls();
   UpdatePatterns();
+  DrawBossBullets();
   std::vector<RecordedCall> smooth = RecCallsOf("SetSmoothScaling");
   ASSERT_EQ(smooth.size(), 2u);
   EXPECT_EQ(smooth[0].args[0], 1);

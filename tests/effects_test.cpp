@@ -65,6 +65,7 @@ class Effects : public ::testing::Test {
     Keys(false, special);
     RecClearCalls();
     RunEffects();
+    DrawEffects();
   }
 
   static int Count(int kind) {
@@ -163,6 +164,7 @@ class Charge : public Effects {
     UpdatePlayerShooting();
     RecClearCalls();
     RunEffects();
+    DrawEffects();
   }
 };
 
@@ -551,6 +553,7 @@ TEST_F(Effects, KindsDrawInOrderWithTheirBlendModes) {
   Keys(true, false);
   RecClearCalls();
   RunEffects();
+  DrawEffects();
   std::vector<std::string> seen;
   for (const RecordedCall& c : RecordedCalls()) {
     if (c.op == "SetBlendMode")

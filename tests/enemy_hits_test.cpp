@@ -253,6 +253,7 @@ TEST_F(EnemyHits, GroupFiresOneAimedShotThatFliesAndIsDrawn) {
   ASSERT_EQ(g.active, 1);
   EXPECT_EQ(g.owner, 5);
   UpdateEnemyShots();
+  DrawEnemyShots();
   EnemyShot& s = g.shots[0];
   ASSERT_EQ(s.active, 1);
   EXPECT_NEAR(s.x, 1006, 1e-3);
@@ -262,6 +263,7 @@ TEST_F(EnemyHits, GroupFiresOneAimedShotThatFliesAndIsDrawn) {
   EXPECT_EQ(g.age, 1);
   player.x = 0;  // aimed once only
   UpdateEnemyShots();
+  DrawEnemyShots();
   EXPECT_EQ(g.shots[1].active, 0);
   EXPECT_NEAR(s.x, 1012, 1e-3);
   auto draws = RecCallsOf("DrawImageRotated");

@@ -1,5 +1,6 @@
 #include "app/input.h"
 
+#include "assets/texts.h"
 #include "kit/kit.h"
 
 int key_count[256];
@@ -50,6 +51,6 @@ void SamplePad() {
 
 int CheckStatePad(int button) {
   if ((unsigned)button < 16u) return pad_count[button];
-  PrintDebug("CheckStatePadに渡した値が不正です\n");
+  PrintDebug("%s", GameText(TEXT_BAD_BUTTON));
   return -1;
 }

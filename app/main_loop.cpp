@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "app/pacing.h"
+#include "assets/texts.h"
 #include "audio/audio.h"
 #include "assets/catalogue.h"
 #include "boss/boss.h"
@@ -373,7 +374,7 @@ int RunStateHandler() {
     row->handler();
     return 0;
   }
-  PrintDebug("不明なfunc_state");
+  PrintDebug("%s", GameText(TEXT_UNKNOWN_STATE));
   return 0;
 }
 

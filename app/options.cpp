@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/game_options.h"
+
 static int ParseCount(const char* text, long long* out) {
   if (!text || !*text) return 0;
   errno = 0;
@@ -56,6 +58,10 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
       o->frames = number, i++;
     } else if (!strcmp(arg, "--trace") && value) {
       o->trace_path = value, i++;
+    } else if (!strcmp(arg, "--lang") && ParseLanguage(value, &o->language)) {
+      o->has_language = 1, i++;
+    } else if (!strcmp(arg, "--speed") && ParseSpeed(value, &o->speed)) {
+      o->has_speed = 1, i++;
     } else if (!strcmp(arg, "--screenshot") && o->screenshot_count < MAX_SCREENSHOTS &&
                ParseScreenshot(value, &o->screenshots[o->screenshot_count])) {
       o->screenshot_count++, i++;

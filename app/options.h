@@ -23,6 +23,10 @@ struct Options {
   const char* trace_path;   // --trace FILE
   int screenshot_count;
   Screenshot screenshots[MAX_SCREENSHOTS];
+  int has_language;
+  int language;             // --lang ja|en (GameLanguage)
+  int has_speed;
+  int speed;                // --speed N, percent of full speed
 };
 
 // Fills `options` from argv. Returns 0 on success; otherwise writes a message

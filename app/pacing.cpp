@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/game_options.h"
 #include "kit/kit.h"
 
 int frame_index;
@@ -34,13 +35,19 @@ static void WriteTimingLine(int wait) {
   timing_log = nullptr;
 }
 
+// The assist speed stretches the schedule: at speed s a frame's slot is
+// 1000/60 ms * 100/s and a cycle of 60 frames lasts 100000/s ms. At full speed
+// these are exactly 1000/60 (16.666666666666668) and 1000.
+static double FrameSlotMs() { return 100000.0 / (60.0 * game_options.speed); }
+static int CycleMs() { return 100000 / game_options.speed; }
+
 static int ComputeWait() {
   if (frame_index != 0) {
-    double due = frame_index * 16.666666666666668 + cycle_start_ms;
+    double due = frame_index * FrameSlotMs() + cycle_start_ms;
     return (int)due - GetMilliseconds(0);
   }
   if (last_frame_ms == 0) return 0;
-  return cycle_start_ms + 1000 - GetMilliseconds(0);
+  return cycle_start_ms + CycleMs() - GetMilliseconds(0);
 }
 
 void PaceFrame() {

@@ -1,5 +1,5 @@
-// Keeps the frames on a 1000/60 ms schedule re-anchored every second, and
-// writes the timing log.
+// Keeps the frames on a schedule of 1000/60 ms (longer at an assist speed),
+// re-anchored every 60 frames, and writes the timing log.
 #pragma once
 
 extern int frame_index;

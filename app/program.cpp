@@ -3,17 +3,20 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/game_options.h"
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/trace.h"
+#include "assets/texts.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 
 static const char kUsage[] =
     "usage: grelvane [--window | --fullscreen] [--headless [--nodraw]] [--data DIR]\n"
     "                [--seed N] [--replay FILE | --record FILE] [--frames N]\n"
-    "                [--trace FILE] [--screenshot N:FILE ...]\n";
+    "                [--trace FILE] [--screenshot N:FILE ...] [--lang ja|en]\n"
+    "                [--speed 50..100]\n";
 
 static Options options;
 static Replay replay;  // large: kept out of the stack
@@ -21,9 +24,16 @@ static Replay replay;  // large: kept out of the stack
 static int AskWindowMode() {
   if (options.window || options.headless) return 1;
   if (options.fullscreen) return 0;
-  int answer = ShowMessageBox("フルスクリーンモードで起動しますか？", "スクリーン設定",
+  int answer = ShowMessageBox(GameText(TEXT_SCREEN_QUESTION), GameText(TEXT_SCREEN_CAPTION),
                               MB_YESNO | MB_ICONQUESTION);
   return answer == ID_NO;
+}
+
+// The command line has the last word over the settings.
+static void ChooseGameOptions() {
+  ResetGameOptions();
+  if (options.has_language) game_options.language = options.language;
+  if (options.has_speed) game_options.speed = options.speed;
 }
 
 static uint32_t ChooseSeed() {
@@ -70,6 +80,7 @@ int GameMain(int argc, char** argv) {
     fprintf(stderr, "grelvane: %s\n", error);
     return 2;
   }
+  ChooseGameOptions();
   KitHostConfig config;
   config.headless = options.headless;
   config.nodraw = options.nodraw;

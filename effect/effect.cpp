@@ -7,6 +7,7 @@
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/trace_writer.h"
+#include "assets/texts.h"
 #include "audio/audio.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
@@ -228,7 +229,7 @@ static void StepEffects() {
       case EFFECT_READY_LABEL: StepReadyLabel(e, a); break;
       case EFFECT_BURST: StepBurstParticle(e, a); break;
       case EFFECT_CUTIN: StepCutIn(e, a); break;
-      default: PrintDebug("effect設定エラー"); break;
+      default: PrintDebug("%s", GameText(TEXT_BAD_EFFECT)); break;
     }
   }
 }

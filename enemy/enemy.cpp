@@ -6,6 +6,7 @@
 
 #include "app/main_loop.h"
 #include "app/trace_writer.h"
+#include "assets/texts.h"
 #include "kit/kit.h"
 #include "player/player.h"
 #include "stage/terrain.h"
@@ -57,7 +58,7 @@ static void ReadPlacementFields(int file) {
       if (!SkipPastLineFeed(file)) return;
     } else if (c == ',' || c == '\n') {
       if (row == ENEMY_PLACEMENT_ROWS) {
-        PrintDebug("敵配置ファイルが%d体を超えたので残りを読みません\n", ENEMY_PLACEMENT_ROWS);
+        PrintDebug(GameText(TEXT_TOO_MANY_ENEMIES), ENEMY_PLACEMENT_ROWS);
         return;
       }
       field[length] = '\0';
@@ -68,7 +69,7 @@ static void ReadPlacementFields(int file) {
         row++;
       }
     } else if (length == FIELD_MAX) {
-      PrintDebug("敵配置ファイルに%d文字を超える値があるので読むのをやめます\n", FIELD_MAX);
+      PrintDebug(GameText(TEXT_PLACEMENT_VALUE_LONG), FIELD_MAX);
       return;
     } else {
       field[length++] = (char)c;

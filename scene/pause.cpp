@@ -1,10 +1,13 @@
 #include "scene/pause.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "app/game_options.h"
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "assets/catalogue.h"
+#include "assets/texts.h"
 #include "boss/patterns.h"
 #include "kit/kit.h"
 #include "scene/scene.h"
@@ -14,8 +17,13 @@ int pause_cursor_short;
 
 enum { SCREEN_W = 640, SCREEN_H = 480 };
 
-static const char* const kShortItems[] = {"タイトルへ戻る", "終了する", nullptr};
-static const char* const kFullItems[] = {"ゲームに戻る", "タイトルへ戻る", "終了する", nullptr};
+// Below full speed the title says how fast the game runs, so a player who
+// forgot the assist sees it whenever the game stops.
+static const char* PauseTitle(char* buffer, int size) {
+  if (game_options.speed >= SPEED_MAX) return GameText(TEXT_PAUSED);
+  snprintf(buffer, (size_t)size, "%s (%d%%)", GameText(TEXT_PAUSED), game_options.speed);
+  return buffer;
+}
 
 // The previous snapshot is never drawn again once a new pause begins.
 static void CaptureFrame() {
@@ -59,8 +67,10 @@ void DrawPauseMenu(const char* const* items, int* cursor) {
   SetBlendMode(BLEND_ALPHA, 80);
   DrawBox(0, 0, SCREEN_W, SCREEN_H, color_red, 1);
   SetBlendMode(BLEND_NONE, 0);
-  int title_w = TextWidthWithFont(text_font, "%s", "一時停止");
-  DrawTextWithFont(320 - title_w / 2, 160, color_white, text_font, "%s", "一時停止");
+  char title_buffer[64];
+  const char* title = PauseTitle(title_buffer, sizeof title_buffer);
+  int title_w = TextWidthWithFont(text_font, "%s", title);
+  DrawTextWithFont(320 - title_w / 2, 160, color_white, text_font, "%s", title);
 
   int n = CountItems(items);
   int widest = 0;
@@ -95,10 +105,11 @@ static void ReturnToTitle() {
 
 static void QuitGame() { func_state = STATE_QUIT_900; }
 
-static void UnknownItem() { PrintDebug("不明なメニューが選択されました\n"); }
+static void UnknownItem() { PrintDebug("%s", GameText(TEXT_UNKNOWN_MENU_ITEM)); }
 
 void RunShortPauseMenu() {
-  DrawPauseMenu(kShortItems, &pause_cursor_short);
+  const char* const items[] = {GameText(TEXT_BACK_TO_TITLE), GameText(TEXT_QUIT), nullptr};
+  DrawPauseMenu(items, &pause_cursor_short);
   if (CheckStatePad(btn_shot) != 1) return;
   switch (pause_cursor_short) {
     case 0: ReturnToTitle(); break;
@@ -109,7 +120,9 @@ void RunShortPauseMenu() {
 }
 
 void RunPauseMenu() {
-  DrawPauseMenu(kFullItems, &pause_cursor);
+  const char* const items[] = {GameText(TEXT_BACK_TO_GAME), GameText(TEXT_BACK_TO_TITLE),
+                               GameText(TEXT_QUIT), nullptr};
+  DrawPauseMenu(items, &pause_cursor);
   if (CheckStatePad(btn_shot) != 1) return;
   switch (pause_cursor) {
     case 0: func_state = ResumedPhaseOf(func_state); break;

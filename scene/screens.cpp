@@ -2,6 +2,7 @@
 
 #include "app/input.h"
 #include "app/main_loop.h"
+#include "assets/texts.h"
 #include "audio/audio.h"
 #include "kit/kit.h"
 
@@ -79,6 +80,6 @@ void RunTitleMenu() {
     se_request[SE_MENU_DECIDE] = 1;
     if (title_cursor == 0) func_state = STATE_LOAD_STAGE_11;  // state 9 has put stage_index at 0
     else if (title_cursor == 1) func_state = STATE_QUIT_900;
-    else PrintDebug("不明なメニューが選択されました\n");
+    else PrintDebug("%s", GameText(TEXT_UNKNOWN_MENU_ITEM));
   }
 }

@@ -3,12 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/game_options.h"
 #include "kit/kit.h"
 
 ScriptLine script_lines[SCRIPT_LINES];
 
 enum { NAME_BYTES = sizeof(ScriptLine::name), TEXT_BYTES = sizeof(ScriptLine::text) };
 enum { INT_FIELD_BYTES = 5, LINE_FEED = 10 };
+
+// Each language's conversations, in the game's language order; the English
+// ones keep the Japanese names in a folder of their own.
+static const char* const kScriptPaths[LANGUAGE_COUNT] = {"dat/csv/%d_%d_%d.csv",
+                                                         "dat/csv/en/%d_%d_%d.csv"};
 
 // Every field reader returns 0 when the file ran out before the field was
 // complete: what lies past the end of a file is never taken for script text.
@@ -88,7 +94,7 @@ static int ReadRecord(int file, ScriptLine* line) {
 // lines at most and the rest of a longer file is ignored.
 void LoadScript(int a, int b) {
   char path[64];
-  snprintf(path, sizeof path, "dat/csv/%d_%d_%d.csv", 0, a, b);
+  snprintf(path, sizeof path, kScriptPaths[game_options.language], 0, a, b);
   int file = OpenFile(path, 0);
   if (file == 0) {
     PrintDebug("read error\n");

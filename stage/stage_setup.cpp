@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "assets/texts.h"
 #include "boss/boss.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
@@ -179,7 +180,7 @@ static void LoadPictures(PictureList list) {
 }
 
 static void ReportLoadError() {
-  ShowMessageBox("ゲームを終了してください", "読み込みエラー", MB_OK);
+  ShowMessageBox(GameText(TEXT_LOAD_ERROR), GameText(TEXT_LOAD_ERROR_CAPTION), MB_OK);
 }
 
 // A half of the stage picture: 16 x 3 cells of 640 x 480 into its 98 entries.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/geometry.h"
+#include "assets/texts.h"
 #include "kit/kit.h"
 
 TerrainSegment terrain_segments[TERRAIN_SEGMENT_MAX];
@@ -20,7 +21,7 @@ int LoadTerrainSegments(int file) {
   terrain_segment_count = 0;
   while (!AtEndOfFile(file)) {
     if (terrain_segment_count == TERRAIN_SEGMENT_MAX) {
-      PrintDebug("地形の線分が%d本を超えたので残りを読みません\n", TERRAIN_SEGMENT_MAX);
+      PrintDebug(GameText(TEXT_TOO_MANY_SEGMENTS), TERRAIN_SEGMENT_MAX);
       break;
     }
     line[0] = '\0';

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_options.h"
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/pacing.h"
@@ -269,6 +270,29 @@ TEST_F(Pacing, WaitsFollowTheScheduleAndTheAverageComesAfterSixtyFrames) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0], "0:0\n");
   EXPECT_EQ(log[1], "1:16\n");
+}
+
+// At an assist speed every slot and the cycle of 60 frames are 100/speed times
+// as long; the log shows the longer waits and the readout's average follows.
+TEST_F(Pacing, AnAssistSpeedLengthensEveryFrameAndTheCycle) {
+  game_options.speed = 70;
+  std::vector<int> sleeps;
+  for (int i = 0; i < 120; i++) {
+    RecClearCalls();
+    PaceFrame();
+    auto s = RecCallsOf("SleepMilliseconds");
+    sleeps.push_back(s.empty() ? 0 : (int)s[0].args[0]);
+  }
+  ResetGameOptions();
+  EXPECT_EQ(sleeps[0], 0);
+  for (int i = 1; i < 120; i++) EXPECT_TRUE(sleeps[i] == 23 || sleeps[i] == 24) << i;
+  EXPECT_EQ(sleeps[60], 1428 - 1404) << "the cycle closes 100000/70 ms after its anchor";
+  EXPECT_EQ(RecClockMs(), 1428 + 1404);
+  EXPECT_NEAR(avg_frame_ms, 100000 / 70 / 60.0, 0.02);
+  std::vector<std::string> log = TimingLog();
+  ASSERT_GE(log.size(), 61u);
+  EXPECT_EQ(log[1], "1:23\n");
+  EXPECT_EQ(log[60], "0:24\n");
 }
 
 TEST_F(Pacing, LateFramesDoNotSleepAndTheLogStopsGrowing) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_options.h"
 #include "app/main_loop.h"
 #include "app/trace_writer.h"
 #include "boss/patterns.h"
@@ -260,6 +261,49 @@ TEST_F(Pause, TheMenuIsDrawnUnderARedVeil) {
     EXPECT_EQ(texts[i].blend_mode, BLEND_NONE);
   }
   EXPECT_TRUE(RecCallsOf("PlaySound").empty());
+}
+
+// The menu in the chosen language, and below full speed a title that says how
+// fast the game runs; each text is centred by its own width (the recording kit
+// measures 7 px per single-byte character, 15 per full-width one).
+TEST_F(Pause, TheMenuSpeaksTheChosenLanguageAndShowsTheAssistSpeed) {
+  struct Case {
+    int language, speed;
+    FuncState state;
+    std::vector<std::string> texts;
+    double title_x;
+  } cases[] = {
+      {LANGUAGE_EN, 100, STATE_PAUSED_PLAY_300,
+       {"Paused", "Back to the game", "Back to the title", "Quit"}, 320 - 42 / 2},
+      {LANGUAGE_EN, 70, STATE_PAUSED_FIGHT_500,
+       {"Paused (70%)", "Back to the game", "Back to the title", "Quit"}, 320 - 84 / 2},
+      {LANGUAGE_EN, 50, STATE_PAUSED_CONVERSATION_200,
+       {"Paused (50%)", "Back to the title", "Quit"}, 320 - 84 / 2},
+      {LANGUAGE_JA, 70, STATE_PAUSED_APPROACH_330,
+       {"一時停止 (70%)", "ゲームに戻る", "タイトルへ戻る", "終了する"}, 320 - 102 / 2},
+      {LANGUAGE_JA, 99, STATE_PAUSED_CONVERSATION_200,
+       {"一時停止 (99%)", "タイトルへ戻る", "終了する"}, 320 - 102 / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.language) + " at " + std::to_string(c.speed));
+    game_options = {c.language, c.speed};
+    func_state = c.state;
+    Step(0);
+    std::vector<RecordedCall> texts = RecCallsOf("DrawTextWithFont");
+    ASSERT_EQ(texts.size(), c.texts.size());
+    for (size_t i = 0; i < texts.size(); i++) {
+      EXPECT_EQ(texts[i].text, c.texts[i]);
+      EXPECT_EQ(texts[i].args[1], i == 0 ? 160 : 190 + 20 * (double)(i - 1));
+    }
+    EXPECT_EQ(texts[0].args[0], c.title_x);
+    EXPECT_EQ(texts.back().args[0], 320 - TextWidthWithFont(text_font, "%s", c.texts.back().c_str()) / 2);
+  }
+  // The English menu acts as the Japanese one: its second item returns to the title.
+  game_options = {LANGUAGE_EN, 100};
+  func_state = STATE_PAUSED_PLAY_300;
+  pause_cursor = 1;
+  Step(KEY_Z);
+  EXPECT_EQ(func_state, STATE_SPLASH_1);
 }
 
 // ---- trace --------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/game_options.h"
 #include "app/input.h"
 #include "assets/catalogue.h"
 #include "audio/audio.h"
@@ -17,6 +18,7 @@
 
 inline void UseSceneFixtures() {
   RecReset();
+  ResetGameOptions();
   KitHostConfig config;
   config.headless = 1;
   config.data_root = FIXTURE_DIR "/scene";

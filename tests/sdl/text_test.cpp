@@ -111,3 +111,50 @@ TEST_F(SdlKitTest, TextCacheStaysRightAcrossManyStrings) {
   DrawTextWithFont(0, 0, MakeColor(255, 255, 255), font, "%d", 11111);
   EXPECT_GT(CountAround(30, 0, 40, 20).lit, 0);
 }
+
+// Every line of the English conversations, drawn where the scene player draws
+// a line (x 50) in the conversation font: no ink or outline reaches past x 580,
+// where the text box's right-hand star begins, and the font has every letter.
+TEST_F(SdlKitTest, EnglishConversationLinesFitTheTextBox) {
+  const std::string scripts = FIXTURE_DIR "/../../dat/scripts/en/";
+  int font = CreateFontToHandle("HGPｺﾞｼｯｸE", 15, 2, FONT_ANTIALIAS_EDGE);
+  ASSERT_GT(font, 0);
+  int count = 0;
+  FcPattern* face = FcFreeTypeQuery((const FcChar8*)FindFontFile(Cp932ToUtf8("HGPｺﾞｼｯｸE")).c_str(), 0,
+                                    nullptr, &count);
+  FcCharSet* chars = nullptr;
+  ASSERT_TRUE(face && FcPatternGetCharSet(face, FC_CHARSET, 0, &chars) == FcResultMatch);
+  int lines = 0;
+  for (int a = 0; a <= 4; a++) {
+    for (int b = 1; b <= 3; b++) {
+      std::string name = "0_" + std::to_string(a) + "_" + std::to_string(b) + ".csv";
+      FILE* f = fopen((scripts + name).c_str(), "r");
+      ASSERT_NE(f, nullptr) << name;
+      char buffer[512];
+      while (fgets(buffer, sizeof buffer, f)) {
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (line.empty() || line[0] == '/') continue;
+        size_t at = 0;
+        for (int comma = 0; comma < 13 && at != std::string::npos; comma++) at = line.find(',', at + 1);
+        ASSERT_NE(at, std::string::npos) << name << ": " << line;
+        std::string text = line.substr(at + 1);
+        if (!text.empty() && text.back() == 'C') text.pop_back();
+        for (unsigned char c : text) EXPECT_TRUE(FcCharSetHasChar(chars, c)) << name << ": " << c;
+        ClearScreen();
+        DrawBox(0, 400, 640, 440, MakeColor(128, 128, 128), 1);
+        DrawTextWithFont(50, 410, MakeColor(255, 255, 255), font, "%s", text.c_str());
+        Counts inside = CountAround(40, 400, 540, 40);
+        Counts beyond = CountAround(580, 400, 60, 40);
+        EXPECT_GT(inside.lit, 0) << name << ": " << text;
+        EXPECT_EQ(beyond.lit + beyond.dark, 0) << name << ": " << text;
+        int width = TextWidthWithFont(font, "%s", text.c_str());
+        EXPECT_LE(50 + width + 1, 580) << name << ": " << text;
+        lines++;
+      }
+      fclose(f);
+    }
+  }
+  FcPatternDestroy(face);
+  EXPECT_GT(lines, 150);
+}

@@ -63,7 +63,9 @@ int DrawImageRotatedInt(int x, int y, double scale, double angle, int handle,
                         int transparent, int mirrored = 0);
 int DrawImageRect(int x, int y, int src_x, int src_y, int width, int height,
                   int handle, int transparent, int mirrored = 0);
-// Corners clockwise from the top-left.
+// Corners clockwise from the top-left. A quad with its sides along the axes
+// covers every pixel it overlaps, however thin (a strip of 0.3 px still fills
+// its row); other quads fill the pixels whose centres they cover.
 int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
                   int handle, int transparent);
 int DrawImageQuadF(float x1, float y1, float x2, float y2, float x3, float y3,

@@ -3,6 +3,11 @@
 // 20400, no enemies) and left standing at the gate while hondra fights.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,13 +31,17 @@ struct Fight {
   }
 };
 
-// Walks right to the gate, confirms the boss's lines, then stands for
-// `fight_frames` frames.
-Fight WalkToHondra(int fight_frames) {
+// Walks right to the gate and confirms the boss's lines; `fight` follows.
+HeldKeys ToTheFight(const HeldKeys& fight) {
   HeldKeys keys = {{30, "-"}, {6600, "right"}, {120, "-"}};
   for (int i = 0; i < 6; i++) keys.insert(keys.end(), {{1, "shot"}, {20, "-"}});
-  keys.push_back({fight_frames, "-"});
-  Fight f{PlayOnFixture("boss", keys)};
+  keys.insert(keys.end(), fight.begin(), fight.end());
+  return keys;
+}
+
+// Walks to the gate, then stands for `fight_frames` frames.
+Fight WalkToHondra(int fight_frames) {
+  Fight f{PlayOnFixture("boss", ToTheFight({{fight_frames, "-"}}))};
   // A frame's line shows the state its handler left, so the fight runs from
   // the frame after the one that ended the conversation.
   for (size_t i = 1; i < f.trace.size() && f.start < 0; i++)
@@ -78,6 +87,86 @@ TEST(HondraReplay, OpensStandingAndScatteringThenRunsAndLaterLeapsWithAJumpSound
     EXPECT_TRUE(f.Sound(frame, 1)) << "frame " << frame;
   }
   EXPECT_GT(leaps, 0) << "seed 1 brings a leap within the first 1200 frames";
+}
+
+// ---- the life bar as drawn -------------------------------------------------------
+
+// The fixture's ground and conversations with the game's real pictures.
+std::string FixtureWithRealPictures() {
+  char dir_template[] = "/tmp/grelvane-bar-XXXXXX";
+  std::string root = mkdtemp(dir_template);
+  mkdir((root + "/dat").c_str(), 0755);
+  const std::pair<std::string, std::string> parts[] = {
+      {std::string(DATA_DIR) + "/dat/img", root + "/dat/img"},
+      {FixtureRoot("boss") + "/dat/mapdat", root + "/dat/mapdat"},
+      {FixtureRoot("boss") + "/dat/csv", root + "/dat/csv"},
+  };
+  for (const auto& [from, to] : parts) EXPECT_EQ(symlink(from.c_str(), to.c_str()), 0) << to;
+  return root;
+}
+
+// Rows of the bar (x 620, y 16..143) showing a unit (bright red), counted
+// from the bottom; -1 when a row is neither a unit nor the bar's dark inside,
+// or the lit rows do not stand in one block on the bottom.
+int LitRowsOfTheBar(const std::string& png) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return -1;
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  int lit = 0, dark = 0;
+  for (int y = 143; y >= 16; y--) {
+    uint32_t p = ((uint32_t*)((uint8_t*)shot->pixels + y * shot->pitch))[620];
+    int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF;
+    bool unit = r > 200 && g > 100 && g < 180, inside = r < 100 && g < 80;
+    if (unit && dark == 0) lit++;
+    else if (inside) dark++;
+    else lit = -1000;
+  }
+  SDL_FreeSurface(shot);
+  return lit < 0 ? -1 : lit;
+}
+
+// Charge shots bring hondra's 256 points down to 19, short shots (2 points,
+// one of 1) to exactly 0, where she fights on with an empty bar until the
+// last shot. The bar is 128 px of 0.5-px units: every picture shows as many
+// lit rows as the units overlap, from a full bar to none.
+TEST(HondraReplay, TheLifeBarShowsEveryPointFromFullToEmpty) {
+  REQUIRE_PROGRAM();
+  struct stat st;
+  if (stat(DATA_DIR "/dat/.stamp", &st) != 0) GTEST_SKIP() << "the data tree is not built";
+  HeldKeys fight;
+  for (int i = 0; i < 17; i++) fight.insert(fight.end(), {{101, "shot"}, {1, "-"}});
+  fight.insert(fight.end(), {{80, "shot"}, {10, "-"}});
+  for (int i = 0; i < 8; i++) fight.insert(fight.end(), {{1, "shot"}, {70, "-"}});
+  fight.insert(fight.end(), {{1, "shot"}, {300, "-"}, {1, "shot"}, {70, "-"}});
+  std::string replay = kToPlay;
+  for (const auto& [count, held] : ToTheFight(fight)) replay += std::to_string(count) + " " + held + "\n";
+
+  std::vector<std::string> args = {"--headless", "--data", FixtureWithRealPictures()};
+  std::vector<int> frames;
+  for (int frame = 6700; frame <= 9600; frame += 100) {
+    frames.push_back(frame);
+    args.insert(args.end(), {"--screenshot", std::to_string(frame) + ":" + std::to_string(frame) + ".png"});
+  }
+  GameRun run = RunGame(args, replay);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+
+  bool full = false, empty = false, fight_over = false;
+  for (int frame : frames) {
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    ASSERT_LT((size_t)frame, run.trace.size());
+    const std::string& line = run.trace[(size_t)frame];
+    fight_over |= JsonNumber(line, "func_state") >= 59;  // the after-fight phases
+    if (JsonNumber(line, "bosses.0.state") <= 0) continue;
+    double hp = JsonNumber(line, "bosses.0.hp");
+    EXPECT_EQ(LitRowsOfTheBar(run.dir + "/" + std::to_string(frame) + ".png"), (int)std::ceil(hp / 2))
+        << "hp " << hp;
+    full |= hp == 256;
+    empty |= hp == 0;
+  }
+  EXPECT_TRUE(full) << "no picture of the full bar";
+  EXPECT_TRUE(empty) << "no picture of hondra fighting on at 0";
+  EXPECT_TRUE(fight_over) << "the last shot never beat her";
 }
 
 }  // namespace

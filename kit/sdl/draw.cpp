@@ -96,6 +96,46 @@ int DrawImageRect(int x, int y, int src_x, int src_y, int width, int height, int
   return SDL_RenderCopyEx(screen.renderer, p.texture, &src, &dst, 0.0, nullptr, flip) == 0 ? 0 : -1;
 }
 
+// A rectangle's edge that lies this close to a pixel edge is taken to lie on
+// it: the life bars add up fractions of 128 px, and their rounding must not
+// spill a row into the frame around them.
+static const float kPixelEdgeSlack = 1.0f / 1024;
+
+static float SnapOutward(float v, bool low) {
+  float nearest = roundf(v);
+  if (fabsf(v - nearest) <= kPixelEdgeSlack) return nearest;
+  return low ? floorf(v) : ceilf(v);
+}
+
+// The rasterizer fills only pixels whose centres a triangle covers, so a
+// strip thinner than a pixel (a life bar of 256 units in 128 px) would fill
+// nothing. A quad whose sides run along the axes is widened to every pixel
+// it overlaps; one already on pixel edges is unchanged.
+static void CoverOverlappedPixels(SDL_Vertex corners[4]) {
+  bool first_side_flat = corners[0].position.y == corners[1].position.y &&
+                         corners[1].position.x == corners[2].position.x &&
+                         corners[2].position.y == corners[3].position.y &&
+                         corners[3].position.x == corners[0].position.x;
+  bool first_side_upright = corners[0].position.x == corners[1].position.x &&
+                            corners[1].position.y == corners[2].position.y &&
+                            corners[2].position.x == corners[3].position.x &&
+                            corners[3].position.y == corners[0].position.y;
+  if (!first_side_flat && !first_side_upright) return;
+  float left = corners[0].position.x, right = left, top = corners[0].position.y, bottom = top;
+  for (int i = 1; i < 4; i++) {
+    left = fminf(left, corners[i].position.x);
+    right = fmaxf(right, corners[i].position.x);
+    top = fminf(top, corners[i].position.y);
+    bottom = fmaxf(bottom, corners[i].position.y);
+  }
+  if (left == right || top == bottom) return;  // no area: nothing to cover
+  for (int i = 0; i < 4; i++) {
+    SDL_FPoint& p = corners[i].position;
+    p.x = SnapOutward(p.x, p.x == left);
+    p.y = SnapOutward(p.y, p.y == top);
+  }
+}
+
 // SDL_RenderGeometry leaves the texture's colour and alpha modulation out, so
 // brightness and blend parameter travel in the vertex colours.
 int DrawImageQuadF(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
@@ -104,12 +144,13 @@ int DrawImageQuadF(float x1, float y1, float x2, float y2, float x3, float y3, f
   if (!p.texture) return -1;
   SDL_Color tint = {(Uint8)draw_state.bright_r, (Uint8)draw_state.bright_g,
                     (Uint8)draw_state.bright_b, p.paint.alpha};
-  const SDL_Vertex corners[4] = {
+  SDL_Vertex corners[4] = {
       {{x1, y1}, tint, {0, 0}},
       {{x2, y2}, tint, {1, 0}},
       {{x3, y3}, tint, {1, 1}},
       {{x4, y4}, tint, {0, 1}},
   };
+  CoverOverlappedPixels(corners);
   static const int kTriangles[6] = {0, 1, 2, 0, 2, 3};
   return SDL_RenderGeometry(screen.renderer, p.texture, corners, 4, kTriangles, 6) == 0 ? 0 : -1;
 }

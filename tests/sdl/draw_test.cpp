@@ -1,5 +1,6 @@
 // Drawing through the SDL kit, checked pixel by pixel on the back buffer.
 #include <cmath>
+#include <vector>
 
 #include "sdl/sdl_test_support.h"
 
@@ -89,6 +90,57 @@ TEST_F(SdlKitTest, QuadStretchesTheCornersInClockwiseOrder) {
   EXPECT_TRUE(Near(Pixel(20, 143), {255, 255, 255}));
   EXPECT_TRUE(Near(Pixel(20, 142), {0, 0, 0}));
   EXPECT_TRUE(Near(Pixel(20, 144), {0, 0, 0}));
+}
+
+// Life bars: one quad per unit, stacked upwards from y 144 in a 128-px bar,
+// each 128 / units px tall. Every row a unit overlaps is lit, every other row
+// stays dark, whatever the units' size.
+TEST_F(SdlKitTest, StacksOfSubPixelQuadsFillEveryRowTheyOverlap) {
+  int white = LoadImage(MakeSolidPng(Path("white.png"), 8, 4, kWhite).c_str());
+  struct Case {
+    int units, filled;
+    int first_lit;  // the top row lit; rows first_lit..143 are lit
+  };
+  const Case cases[] = {
+      // units  filled  first row
+      {256,     256,    16},   // 0.5 px each: the first boss's full bar
+      {448,     448,    16},   // 0.29 px each: stage 4, full
+      {448,     300,    58},   // top edge at 58.29
+      {448,     1,      143},  // one unit of 0.29 px still shows
+      {256,     1,      143},
+      {320,     5,      142},  // 2 px exactly: rows 142 and 143, not 141
+      {128,     128,    16},   // whole pixels stay as they are
+      {448,     0,      144},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.filled << " of " << c.units);
+    ClearScreen();
+    float h = 128.0f / c.units;
+    for (int j = 0; j < c.filled; j++) {
+      float top = 144 - h * (j + 1), bottom = 144 - h * j;
+      ASSERT_EQ(DrawImageQuadF(16, top, 24, top, 24, bottom, 16, bottom, white, 1), 0);
+    }
+    std::vector<uint32_t> column(140);
+    ASSERT_EQ(ReadBackBuffer(20, 10, 1, 140, column.data()), 0);
+    for (int y = 10; y < 150; y++) {
+      bool lit = RgbOf(column[(size_t)y - 10]).r > 200;
+      ASSERT_EQ(lit, y >= c.first_lit && y < 144) << "row " << y;
+    }
+    EXPECT_TRUE(Near(Pixel(15, 143), {0, 0, 0}));  // no wider than 8 px
+    EXPECT_TRUE(Near(Pixel(24, 143), {0, 0, 0}));
+  }
+
+  // The same thin strip with its corners given from another corner, and a
+  // thin upright one: still the pixels overlapped.
+  ClearScreen();
+  DrawImageQuadF(58, 40.2f, 50, 40.2f, 50, 40.5f, 58, 40.5f, white, 1);
+  DrawImageQuadF(70.4f, 30, 70.4f, 38, 70.7f, 38, 70.7f, 30, white, 1);
+  EXPECT_TRUE(Near(Pixel(54, 40), {255, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(54, 39), {0, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(54, 41), {0, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(70, 34), {255, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(69, 34), {0, 0, 0}));
+  EXPECT_TRUE(Near(Pixel(71, 34), {0, 0, 0}));
 }
 
 // Clears to `ground` (x 0..99, y 0..39) and draws an 8 x 8 `image` under the

@@ -1,6 +1,7 @@
-// Dolcet, the stage-3 boss: her chooser, the timelines of her jump-and-throw,
-// knife wall and warp, her two knife patterns, and the fight on a flat arena
-// floor with the real boss step and pattern engine.
+// Dolcet, the stage-3 boss: the timelines of her jump-and-throw, knife wall
+// and warp, her two knife patterns, and the fight on a flat arena floor with
+// the real boss step and pattern engine. Her chooser is tested with the
+// others in boss_choosers_test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "player/player.h"
 #include "player/shots.h"
 #include "stage/terrain.h"
+#include "support/boss_fixture.h"
 
 namespace {
 
@@ -25,10 +27,7 @@ const float kPi = 3.14159263f;
 class Dolcet : public ::testing::Test {
  protected:
   void SetUp() override {
-    RecReset();
-    memset(bosses, 0, sizeof bosses);
-    memset(boss_patterns, 0, sizeof boss_patterns);
-    memset(se_request, 0, sizeof se_request);
+    ClearFight();
     memset(&player, 0, sizeof player);
     player.state = PLAYER_ACTIVE_2;
     player.hp = 100;
@@ -78,64 +77,7 @@ class Dolcet : public ::testing::Test {
     UpdatePatterns();
     DrawBossBullets();
   }
-
-  static int ActiveBullets(int record) {
-    int n = 0;
-    for (const BossBullet& k : boss_patterns[record].bullets) n += k.active;
-    return n;
-  }
 };
-
-// ---- the chooser --------------------------------------------------------------
-
-// Each action value with its period: on the last step of its period the action
-// ends and one RandomInt(5) draw picks the next; one step earlier it goes on.
-TEST_F(Dolcet, ChooserRunsTheTableAndDrawsOnceWhenAnActionEnds) {
-  struct Row {
-    int action, period;
-  };
-  const Row rows[] = {
-      // action  period (routine)
-      {0, 160},  // jump and throw
-      {1, 120},  // walk
-      {2, 160},  // knife wall
-      {3, 120},  // warp
-      {4, 120},  // warp
-      {5, 160},  // knife wall
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.action);
-    bosses[0].action = r.action;
-    bosses[0].action_timer = r.period - 2;
-    ChooseDolcetAction(0);
-    EXPECT_EQ(bosses[0].action, r.action);
-    EXPECT_EQ(bosses[0].action_timer, r.period - 2);
-
-    SeedRandom(77 + r.action);
-    int first = RandomInt(5), second = RandomInt(5);
-    SeedRandom(77 + r.action);
-    bosses[0].action_timer = r.period - 1;
-    ChooseDolcetAction(0);
-    EXPECT_EQ(bosses[0].action, first);
-    EXPECT_EQ(bosses[0].action_timer, 0);
-    EXPECT_EQ(RandomInt(5), second);  // exactly one draw was made
-  }
-}
-
-TEST_F(Dolcet, ChooserDrawsAtOnceForAValueOutsideTheTable) {
-  for (int outside : {6, -1}) {
-    SeedRandom(5);
-    int expected = RandomInt(5);
-    SeedRandom(5);
-    bosses[0].action = outside;
-    bosses[0].action_timer = 7;
-    bosses[0].vx = 3;
-    ChooseDolcetAction(0);
-    EXPECT_EQ(bosses[0].action, expected);
-    EXPECT_EQ(bosses[0].action_timer, 7);
-    EXPECT_FLOAT_EQ(bosses[0].vx, 3);
-  }
-}
 
 // ---- jump and throw -----------------------------------------------------------
 

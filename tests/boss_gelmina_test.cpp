@@ -1,11 +1,12 @@
-// Gelmina, the stage-2 boss: its chooser, its homing cast and figure eight,
-// and the homing orbs and fast shots.
+// Gelmina, the stage-2 boss: its homing cast and figure eight, and the homing
+// orbs and fast shots. Its chooser is tested with the others in
+// boss_choosers_test.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "boss/gelmina.h"
-#include "boss_support.h"
+#include "support/boss_fixture.h"
 
 namespace {
 
@@ -19,45 +20,6 @@ class Gelmina : public ::testing::Test {
   }
   BossRecord& boss = bosses[0];
 };
-
-TEST_F(Gelmina, ChooserRunsTheActionOfItsTable) {
-  struct Case { int action; float vy; const char* routine; };
-  const Case cases[] = {
-      //  action  vy   routine (step 10)
-      {0, 0, "homing cast: hangs still"},
-      {1, 0, "homing cast"},
-      {2, -1, "figure eight: rises"},
-      {3, -1, "figure eight"},
-      {4, -1, "figure eight"},
-  };
-  for (const Case& c : cases) {
-    PlaceBossAndPlayer(1);
-    boss.action = c.action;
-    boss.action_timer = 10;
-    boss.vx = 2;
-    boss.vy = 2;
-    ChooseGelminaAction(0);
-    EXPECT_EQ(boss.vx, 0) << c.routine;
-    EXPECT_EQ(boss.vy, c.vy) << c.routine;
-    EXPECT_EQ(boss.facing_right, 1) << c.routine;
-    EXPECT_EQ(boss.action, c.action) << c.routine;
-  }
-}
-
-TEST_F(Gelmina, ChooserDrawsANewActionWhenTheActionEndsOrLiesBeyondTheTable) {
-  std::vector<int> draws = DrawsAfterSeed(21, 5, 2);
-  boss.action = 5;
-  boss.vx = 1.5f;
-  ChooseGelminaAction(0);
-  EXPECT_EQ(boss.action, draws[0]);
-  EXPECT_EQ(boss.vx, 1.5f) << "no action ran: the velocity carries on";
-
-  boss.action = 2;  // a figure eight on its last step
-  boss.action_timer = 1319;
-  ChooseGelminaAction(0);
-  EXPECT_EQ(boss.action_timer, 0);
-  EXPECT_EQ(boss.action, draws[1]);
-}
 
 TEST_F(Gelmina, HomingCastHangsStillSendsOneOrbOnStepOneAndEndsOnStep119) {
   boss.vx = 4;
@@ -123,10 +85,10 @@ TEST_F(Gelmina, FigureEightRisesSwingsFiringEveryTwoSecondsAndSinks) {
 }
 
 TEST_F(Gelmina, HomingOrbFollowsThePlayerForSixtyFramesThenFliesStraight) {
-  BossPattern& p = RunningPattern(0, PATTERN_HOMING_SHOT, 0);
+  BossPattern& p = OpenPattern(0, 0, PATTERN_HOMING_SHOT, 0);
   player.y = boss.y + 200;
   HomingShot(0);
-  ASSERT_EQ(ActiveBullets(p), 1);
+  ASSERT_EQ(ActiveBullets(0), 1);
   BossBullet& orb = p.bullets[0];
   ExpectFiredFromBoss(orb, std::atan2(200.0, 200.0), 5, 16);
   EXPECT_EQ(orb.phase, 1);
@@ -152,13 +114,13 @@ TEST_F(Gelmina, HomingOrbFollowsThePlayerForSixtyFramesThenFliesStraight) {
     orb.angle = 0.25f;
     HomingShot(0);
     EXPECT_EQ(orb.angle, 0.25f) << "age " << age << ": no longer turns";
-    EXPECT_EQ(ActiveBullets(p), 1);
+    EXPECT_EQ(ActiveBullets(0), 1);
   }
 
   // Still alive at 120: a second orb with its own homing window.
   p.age = 120;
   HomingShot(0);
-  ASSERT_EQ(ActiveBullets(p), 2);
+  ASSERT_EQ(ActiveBullets(0), 2);
   EXPECT_EQ(p.bullets[1].phase, 1);
   EXPECT_EQ(orb.phase, 2);
   p.age = 130;
@@ -168,7 +130,7 @@ TEST_F(Gelmina, HomingOrbFollowsThePlayerForSixtyFramesThenFliesStraight) {
 }
 
 TEST_F(Gelmina, FastShotFiresAtThePlayerEvery120FramesOfItsRecord) {
-  BossPattern& p = RunningPattern(0, PATTERN_FAST_SHOT, 0);
+  BossPattern& p = OpenPattern(0, 0, PATTERN_FAST_SHOT, 0);
   player.y = boss.y - 100;
   EXPECT_EQ(FiringAges(FastShot, 240), (std::vector<int>{0, 120, 240}));
   ExpectFiredFromBoss(p.bullets[0], std::atan2(-100.0, 200.0), 13, 8);

@@ -1,11 +1,11 @@
-// Hondra, the stage-1 boss: its chooser, its scatter-and-run and leap, and
-// the scattered shots.
+// Hondra, the stage-1 boss: its scatter-and-run and leap, and the scattered
+// shots. Its chooser is tested with the others in boss_choosers_test.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "boss/hondra.h"
-#include "boss_support.h"
+#include "support/boss_fixture.h"
 
 namespace {
 
@@ -16,45 +16,6 @@ class Hondra : public ::testing::Test {
   void SetUp() override { PlaceBossAndPlayer(0); }
   BossRecord& boss = bosses[0];
 };
-
-// Each table entry run on a step where the three actions differ: the boss
-// faces left with the player on its right, on step 250.
-TEST_F(Hondra, ChooserRunsTheActionOfItsTable) {
-  struct Case { int action; float vx; const char* routine; };
-  const Case cases[] = {
-      //  action  vx   routine
-      {0, 3, "scatter and run: turns and runs at the player"},
-      {1, -3, "walk: keeps the facing it had"},
-      {2, 3, "scatter and run"},
-      {3, -9, "leap: keeps the facing fixed before the jump"},
-      {4, -9, "leap"},
-  };
-  for (const Case& c : cases) {
-    PlaceBossAndPlayer(0);
-    boss.action = c.action;
-    boss.action_timer = 250;
-    ChooseHondraAction(0);
-    EXPECT_EQ(boss.vx, c.vx) << c.routine;
-    EXPECT_EQ(boss.action, c.action) << c.routine << ": not done, so no new draw";
-  }
-}
-
-TEST_F(Hondra, ChooserDrawsANewActionWhenTheActionEndsOrLiesBeyondTheTable) {
-  std::vector<int> draws = DrawsAfterSeed(11, 5, 2);
-  boss.action = 5;
-  boss.vx = 9;
-  boss.action_timer = 30;
-  ChooseHondraAction(0);
-  EXPECT_EQ(boss.action, draws[0]);
-  EXPECT_EQ(boss.vx, 9) << "no action ran: the velocity carries on";
-  EXPECT_EQ(boss.action_timer, 30) << "the timer is not reset for the lost frame";
-
-  boss.action = 3;  // a leap on its last step
-  boss.action_timer = 59;
-  ChooseHondraAction(0);
-  EXPECT_EQ(boss.action_timer, 0);
-  EXPECT_EQ(boss.action, draws[1]);
-}
 
 TEST_F(Hondra, FirstActionStandsFiresOnStepOneThenRunsAtThePlayer) {
   std::vector<int> done_steps;
@@ -119,7 +80,7 @@ TEST_F(Hondra, LeapTurnsOnTwoStepsThenJumpsForwardInThatFacing) {
 
 TEST_F(Hondra, ScatterShotsFireEveryFortyFramesOfTheFirstHalfOfEachCycle) {
   std::vector<int> n = DrawsAfterSeed(5, 10000, 8);
-  BossPattern& p = RunningPattern(0, PATTERN_SCATTER_SHOTS, 0);
+  BossPattern& p = OpenPattern(0, 0, PATTERN_SCATTER_SHOTS, 0);
   player.y = boss.y - 200;  // aim straight up and to the right
   double aim = std::atan2(-200.0, 200.0);
   EXPECT_EQ(FiringAges(ScatterShots, 520), (std::vector<int>{0, 40, 80, 120, 160, 200, 480, 520}));

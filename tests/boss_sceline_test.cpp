@@ -1,10 +1,11 @@
-// Sceline, the second boss of the last stage: its choice of action, the
+// Sceline, the second boss of the last stage: its first action, the
 // encircle-and-walk timeline and the ring of bullets closing on the player.
+// Its chooser is tested with the others in boss_choosers_test.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "support/stage4_bosses.h"
+#include "support/boss_fixture.h"
 
 namespace {
 
@@ -24,48 +25,6 @@ TEST_F(Sceline, FirstActionSetsTheRingOnStepOneWhileStanding) {
   EXPECT_EQ(RingRecord(), 0);
   EXPECT_EQ(bosses[SCELINE].action, 0);
   EXPECT_EQ(bosses[SCELINE].facing_right, 0);
-}
-
-TEST_F(Sceline, ChooserRunsEveryDrawWithoutALostFrame) {
-  struct Row {
-    int action;
-    float vx_after;  // the boss faces left (the player is left)
-    bool rings;
-  };
-  const Row rows[] = {
-      // action  vx_after  rings
-      {0, 0, true},   // encircle, then walk
-      {1, -9, false}, // dash
-      {2, -9, false},
-      {3, 0, true},
-      {4, 0, true},
-      {5, 0, true},
-  };
-  for (const Row& row : rows) {
-    SetUp();
-    BossRecord& b = bosses[SCELINE];
-    b.action = row.action;
-    b.action_timer = 1;
-    b.vx = 7;
-    ChooseScelineAction(SCELINE);
-    EXPECT_EQ(b.vx, row.vx_after) << row.action;
-    EXPECT_EQ(RingRecord() >= 0, row.rings) << row.action;
-    EXPECT_EQ(b.action, row.action) << row.action;
-  }
-}
-
-TEST_F(Sceline, FinishedActionDrawsTheNextWhichRunsFromStepOne) {
-  int next = Draws(1)[0];
-  BossRecord& b = bosses[SCELINE];
-  b.action = 0;
-  b.action_timer = 239;
-  ChooseAndTick(SCELINE);
-  EXPECT_EQ(b.action, next);
-  EXPECT_EQ(b.action_timer, 1);
-  b.vx = 7;
-  ChooseAndTick(SCELINE);  // every draw is in the table: it runs at once
-  EXPECT_NE(b.vx, 7.0f);
-  EXPECT_EQ(b.action, next);
 }
 
 TEST_F(Sceline, EncircleAndWalkTimeline) {

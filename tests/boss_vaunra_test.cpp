@@ -1,10 +1,11 @@
-// Vaunra, the first boss of the last stage: its choice of action, the volley
-// cast's timeline and the accelerating knife volley.
+// Vaunra, the first boss of the last stage: its first action, the volley
+// cast's timeline and the accelerating knife volley. Its chooser is tested
+// with the others in boss_choosers_test.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "support/stage4_bosses.h"
+#include "support/boss_fixture.h"
 
 namespace {
 
@@ -39,50 +40,6 @@ TEST_F(Vaunra, FirstActionStandsOneHundredTwentyFramesFacingThePlayer) {
   }
   EXPECT_EQ(bosses[VAUNRA].action_timer, 1);  // the new action begins at step 1
   EXPECT_EQ(ActivePatterns(), 0);
-}
-
-TEST_F(Vaunra, ChooserRunsEachTableEntryAndRedrawsBeyondIt) {
-  struct Row {
-    int action;
-    float vx_after;     // the boss stands facing left (the player is left)
-    bool casts;
-    bool redraws;
-  };
-  const Row rows[] = {
-      // action  vx_after  casts  redraws
-      {0, 0, false, false},   // stand
-      {1, -9, false, false},  // dash at the player
-      {2, 0, true, false},    // volley cast
-      {3, 0, true, false},
-      {4, 0, true, false},
-      {5, 7, false, true},    // nothing runs this frame
-  };
-  for (const Row& row : rows) {
-    SetUp();
-    int next = Draws(1)[0];
-    BossRecord& b = bosses[VAUNRA];
-    b.action = row.action;
-    b.action_timer = 1;
-    b.vx = 7;
-    ChooseVaunraAction(VAUNRA);
-    EXPECT_EQ(b.vx, row.vx_after) << row.action;
-    EXPECT_EQ(VolleyRecord() >= 0, row.casts) << row.action;
-    EXPECT_EQ(b.action, row.redraws ? next : row.action) << row.action;
-    EXPECT_EQ(b.action_timer, 1) << row.action;
-  }
-}
-
-TEST_F(Vaunra, FinishedActionIsFollowedByTheNextDraw) {
-  std::vector<int> draws = Draws(2);
-  BossRecord& b = bosses[VAUNRA];
-  b.action = 2;
-  b.action_timer = 119;
-  ChooseVaunraAction(VAUNRA);
-  EXPECT_EQ(b.action_timer, 0);
-  EXPECT_EQ(b.action, draws[0]);
-  b.action = 5;  // and a draw beyond the table draws again on the next frame
-  ChooseVaunraAction(VAUNRA);
-  EXPECT_EQ(b.action, draws[1]);
 }
 
 TEST_F(Vaunra, VolleyCastDrawnAfterAFiveStartsAtStepTwoAndPlacesNoKnives) {

@@ -24,6 +24,9 @@ int enemy_bullet_image;
 
 enum { PLACEMENT_COLUMNS = 9, FIELD_MAX = 63 };
 
+// Rows of the table the last reading reached: the enemies the file has.
+static int placement_rows;
+
 static void StoreField(EnemyPlacement* row, int column, const char* field) {
   switch (column) {
     case 0: row->behaviour = atoi(field); break;
@@ -63,6 +66,7 @@ static void ReadPlacementFields(int file) {
       }
       field[length] = '\0';
       StoreField(&enemy_placements[row], column, field);
+      placement_rows = row + 1;
       length = 0;
       if (++column == PLACEMENT_COLUMNS) {
         column = 0;
@@ -78,6 +82,7 @@ static void ReadPlacementFields(int file) {
 }
 
 void ReadEnemyPlacements() {
+  placement_rows = 0;
   char path[32];
   snprintf(path, sizeof path, "dat/csv/stage%d.csv", stage_index);
   int file = OpenFile(path, 0);
@@ -97,10 +102,11 @@ int FindFreeEnemySlot() {
   return -1;
 }
 
-// Every row becomes an enemy, rows the file never reached included; the
-// centre sits radius + 10 above the row's base line.
+// Every row the file has becomes an enemy, its centre radius + 10 above the
+// row's base line. The zero rows past the end of the file spawn nothing: as
+// enemies they would stand in the world's top-left corner all stage long.
 void SpawnEnemiesFromPlacements() {
-  for (int i = 0; i < ENEMY_PLACEMENT_ROWS; i++) {
+  for (int i = 0; i < placement_rows; i++) {
     int slot = FindFreeEnemySlot();
     if (slot == -1) continue;
     const EnemyPlacement& p = enemy_placements[i];

@@ -152,17 +152,48 @@ TEST_F(Placements, EveryRowBecomesTheEnemyOfItsSlot) {
   EXPECT_EQ(e.mirrored, 1);
   EXPECT_EQ(enemies[1].behaviour, 11);
   EXPECT_EQ(enemies[1].y, 970.0f);
-  // Rows the file never reached: zero enemies just above the world's corner.
-  for (int i = 2; i < ENEMY_SLOTS; i++) {
-    const Enemy& z = enemies[i];
-    ASSERT_EQ(z.active, 1) << i;
-    EXPECT_EQ(z.x, 0.0f);
-    EXPECT_EQ(z.y, -10.0f);
-    EXPECT_EQ(z.hp, 0);
-    EXPECT_EQ(z.behaviour, 0);
-    EXPECT_EQ(z.mirrored, 1);
+  // Rows the file never reached spawn nothing: their slots stay free.
+  for (int i = 2; i < ENEMY_SLOTS; i++) ASSERT_EQ(enemies[i].active, 0) << i;
+  EXPECT_EQ(FindFreeEnemySlot(), 2);
+}
+
+// A stage has the enemies its file lists, however few: none for a file with
+// no rows or no file at all, a row cut short by the end of the file included,
+// the whole table for a full file.
+TEST_F(Placements, OnlyTheRowsOfTheFileBecomeEnemies) {
+  struct Case {
+    const char* fixture;
+    int stage, enemies;
+  } cases[] = {
+      // fixture      stage  enemies
+      {"header_only", 0, 0},
+      {"short_header", 0, 0},
+      {"basic", 3, 0},  // no stage3.csv there
+      {"basic", 0, 2},
+      {"truncated", 0, 2},
+      {"comments", 2, 5},  // the blank line's shift leaves a fifth row of one field
+      {"full_table", 0, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    memset(enemies, 0, sizeof enemies);
+    memset(enemy_placements, 0, sizeof enemy_placements);
+    Read(c.fixture, c.stage);
+    SpawnEnemiesFromPlacements();
+    int live = 0;
+    for (int i = 0; i < ENEMY_SLOTS; i++) {
+      if (!enemies[i].active) continue;
+      live++;
+      EXPECT_LT(i, c.enemies) << "row n takes slot n";
+    }
+    EXPECT_EQ(live, c.enemies);
   }
-  EXPECT_EQ(FindFreeEnemySlot(), -1);
+  // A reading that finds no file leaves nothing of the last one to spawn.
+  memset(enemies, 0, sizeof enemies);
+  Read("basic", 0);
+  Read("basic", 3);
+  SpawnEnemiesFromPlacements();
+  EXPECT_EQ(FindFreeEnemySlot(), 0);
 }
 
 TEST_F(Placements, SpawningTakesFreeSlotsOnlyAndSkipsWhenFull) {
@@ -175,6 +206,16 @@ TEST_F(Placements, SpawningTakesFreeSlotsOnlyAndSkipsWhenFull) {
   EXPECT_EQ(enemies[0].hp, 77) << "a live enemy is never overwritten";
   EXPECT_EQ(enemies[1].x, 300.5f) << "row 0 takes the first free slot";
   EXPECT_EQ(enemies[3].behaviour, 11) << "row 1 the next one";
+  EXPECT_EQ(FindFreeEnemySlot(), 4);
+  // A full file with two slots taken: the last two rows find no slot.
+  memset(enemies, 0, sizeof enemies);
+  enemies[0].active = 1;
+  enemies[0].hp = 77;
+  enemies[2].active = 1;
+  Read("full_table");
+  SpawnEnemiesFromPlacements();
+  EXPECT_EQ(enemies[0].hp, 77);
+  EXPECT_EQ(enemies[255].hp, 253) << "the last slot holds row 253";
   EXPECT_EQ(FindFreeEnemySlot(), -1);
 }
 

@@ -113,10 +113,15 @@ TEST_F(StageStart, EveryRoutinePutsItsStageBackToItsStartingValues) {
     bool has_file = s.stage_index == 0;  // the fixture holds stage0.csv only
     EXPECT_EQ(enemies[0].x, has_file ? 300.5f : 0.0f);
     EXPECT_EQ(enemy_placements[0].hp, has_file ? 5 : 0);
+    // The file's two rows become enemies; every other slot is left empty.
+    int rows = has_file ? 2 : 0;
     for (int i = 0; i < ENEMY_SLOTS; i++) {
-      ASSERT_EQ(enemies[i].active, 1);
+      ASSERT_EQ(enemies[i].active, i < rows ? 1 : 0) << "slot " << i;
       ASSERT_EQ(enemies[i].frame, 0) << "slot " << i << " was not emptied first";
       ASSERT_EQ(enemies[i].alpha, 0);
+      if (i >= rows) {
+        ASSERT_EQ(enemies[i].hp, 0) << "slot " << i << " was not emptied first";
+      }
     }
     for (int i = 2; i < ENEMY_PLACEMENT_ROWS; i++) ASSERT_EQ(enemy_placements[i].hp, 0);
     // The brightness is set back to full, last of all.
@@ -135,7 +140,8 @@ TEST_F(StageStart, EnemiesAreTracedWithTheirState) {
   enemies[1].fade_enabled = 1;
   enemies[1].alpha = 200;
   enemies[1].frame = 2;
-  enemies[3].active = 0;
+  enemies[4].active = 1;  // two more, as a longer file would give: the slots
+  enemies[255].active = 1;  // between them are free
   std::string json = TraceText(WriteEnemyTrace);
 
   EXPECT_EQ(JsonAt(json, "enemies.0.slot"), "0");
@@ -150,10 +156,10 @@ TEST_F(StageStart, EnemiesAreTracedWithTheirState) {
   EXPECT_EQ(JsonNumber(json, "enemies.1.frame"), 2);
   EXPECT_EQ(JsonNumber(json, "enemies.1.alpha"), 200);
   EXPECT_EQ(JsonNumber(json, "enemies.1.fade_enabled"), 1);
-  // Slot 3 is free: the fourth entry is slot 4, and 255 entries in all.
-  EXPECT_EQ(JsonAt(json, "enemies.3.slot"), "4");
-  EXPECT_EQ(JsonAt(json, "enemies.254.slot"), "255");
-  EXPECT_EQ(JsonAt(json, "enemies.255"), "");
+  // Slots 2 and 3 are free: the third entry is slot 4, and 4 entries in all.
+  EXPECT_EQ(JsonAt(json, "enemies.2.slot"), "4");
+  EXPECT_EQ(JsonAt(json, "enemies.3.slot"), "255");
+  EXPECT_EQ(JsonAt(json, "enemies.4"), "");
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ import re
 import struct
 import sys
 
-from PIL import ImageFont
-
 FIELDS = 14
 NAME_MAX = 49          # bytes; the name field holds 50 with its NUL
 TEXT_MAX = 255         # bytes; the text field holds 256 with its NUL
@@ -94,9 +92,9 @@ def find_font_file():
                       f"{FONT_PACKAGE}); the English lines are measured in it")
 
 
-def font_characters(data):
-    """Code points of the Basic Multilingual Plane the font has a glyph for,
-    from its Unicode cmap subtable (format 4)."""
+def font_characters(data, wanted):
+    """The code points among `wanted` (a range of the Basic Multilingual Plane)
+    the font has a glyph for, from its Unicode cmap subtable (format 4)."""
     count = struct.unpack_from(">H", data, 4)[0]
     tables = dict((tag, offset) for tag, _, offset, _ in
                   (struct.unpack_from(">4sIII", data, 12 + 16 * i) for i in range(count)))
@@ -114,7 +112,7 @@ def font_characters(data):
         range_at = at + 16 + 6 * n
         range_offsets = struct.unpack_from(f">{n}H", data, range_at)
         for s in range(n):
-            for c in range(starts[s], min(ends[s], 0xFFFE) + 1):
+            for c in range(max(starts[s], wanted.start), min(ends[s], wanted.stop - 1, 0xFFFE) + 1):
                 if range_offsets[s] == 0:
                     glyph = (c + deltas[s]) & 0xFFFF
                 else:
@@ -126,11 +124,16 @@ def font_characters(data):
     return chars
 
 
+# What an English text may hold: printable ASCII, single bytes in CP932 too.
+ENGLISH_CHARACTERS = range(0x20, 0x7F)
+
+
 class BoxFont:
     def __init__(self):
+        from PIL import ImageFont  # only the English scripts need it
         path = find_font_file()
         with open(path, "rb") as f:
-            self.chars = font_characters(f.read())
+            self.chars = font_characters(f.read(), ENGLISH_CHARACTERS)
         self.face = ImageFont.truetype(path, FONT_SIZE, layout_engine=ImageFont.Layout.BASIC)
 
     def width(self, text):
@@ -149,7 +152,7 @@ def check_english_text(text, font):
     of the text itself must sit at an odd offset."""
     body, closes = split_page_end(text)
     for ch in body:
-        if not " " <= ch <= "~":
+        if ord(ch) not in ENGLISH_CHARACTERS:
             raise ScriptError(f"character {ch!r}: English texts are plain ASCII")
         if ord(ch) not in font.chars:
             raise ScriptError(f"character {ch!r} is not in the game's font")

@@ -28,6 +28,9 @@ void KitNoteMessageBox(const char* cp932_text);
 // Frames presented so far (advanced by FlipScreen).
 long long KitFrameNumber();
 void KitAdvanceFrame();
+// KitEnd: the frame count, the debug log, the frame's messages and the replay
+// in use go back to how a fresh program starts.
+void KitForgetRun();
 
 // Input from the active replay, if any: returns false when no replay is active.
 const Replay* KitActiveReplay();

@@ -149,6 +149,7 @@ int KitInit() { return (int)Record("KitInit", {}, "", 0); }
 int KitEnd() {
   KitFinishRecording();
   KitCloseAllFiles();
+  KitForgetRun();
   return (int)Record("KitEnd", {}, "", 0);
 }
 int ChangeWindowMode(int windowed) {

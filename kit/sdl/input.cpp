@@ -110,6 +110,7 @@ static void OpenFirstPad() {
 void InitInput() {
   pad = nullptr;
   recorded_frame = -1;
+  frame_keys = frame_pad = 0;
   OpenFirstPad();
 }
 

@@ -39,6 +39,7 @@ struct CachedText {
   unsigned long long last_used;
 };
 static CachedText text_cache[TEXT_CACHE_SIZE];
+static CachedText oversized_text;  // the last line too long for a key
 static unsigned long long text_uses;
 
 // ---- finding a font file ------------------------------------------------------
@@ -209,9 +210,8 @@ static void DropCached(CachedText* entry) {
 // entry used longest ago). Lines too long for a key are rendered into a slot
 // of their own that the next such line replaces.
 static CachedText* TextLine(const SdlFont* font, const char* line, bool utf8) {
-  static CachedText oversized;
   bool keyed = strlen(line) < TEXT_KEY_SIZE;
-  CachedText* slot = &oversized;
+  CachedText* slot = &oversized_text;
   if (keyed) {
     slot = &text_cache[0];
     for (CachedText& entry : text_cache) {
@@ -320,6 +320,8 @@ int InitText() {
 
 void QuitText() {
   for (CachedText& entry : text_cache) DropCached(&entry);
+  DropCached(&oversized_text);
+  text_uses = 0;
   for (SdlFont& font : fonts) CloseFont(&font);
   CloseFont(&default_font);
   CloseFont(&log_font);

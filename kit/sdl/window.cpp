@@ -101,6 +101,7 @@ int KitInit() {
 int KitEnd() {
   KitFinishRecording();
   KitCloseAllFiles();
+  KitForgetRun();
   if (!screen.renderer) return 0;
   KitSoundQuit();
   QuitInput();

@@ -90,3 +90,45 @@ TEST(MessageBoxWithoutDisplay, QuestionAnswersNoAndIsNoted) {
   EXPECT_EQ(ShowMessageBox("read error", "エラー", MB_OK), ID_OK);
   EXPECT_EQ(KitFrameMessageCount(KIT_MSG_BOX), 2);
 }
+
+// Two runs in one program: the second starts as a fresh program does,
+// whatever the first counted, reported, replayed or drew.
+TEST(KitRestart, KitEndLeavesNothingBehind) {
+  std::string dir = TestDir();
+  KitHostConfig config;
+  config.headless = 1;
+  config.data_root = dir.c_str();
+  std::string long_line(300, 'W');  // too long for the text cache's keys
+  static Replay replay;
+  char error[128];
+  ASSERT_TRUE(ParseReplay("5 left\n", &replay, error, sizeof error)) << error;
+  for (int run = 0; run < 2; run++) {
+    SCOPED_TRACE(::testing::Message() << "run " << run);
+    KitConfigure(config);
+    ASSERT_EQ(KitInit(), 0);
+    ASSERT_EQ(SetDrawTargetBack(-2), 0);
+    if (run == 1) {
+      EXPECT_EQ(KitFrameNumber(), 0);
+      EXPECT_EQ(KitFrameMessageCount(KIT_MSG_DEBUG), 0);
+      EXPECT_EQ(KitFrameMessageCount(KIT_MSG_BOX), 0);
+      EXPECT_EQ(DebugLogLineCount(), 0);
+      EXPECT_EQ(KitActiveReplay(), nullptr);
+      unsigned char keys[256];
+      ReadKeyboardState(keys);
+      EXPECT_EQ(keys[KEY_LEFT], 0);
+    }
+
+    DrawText(0, 100, MakeColor(255, 255, 255), "%s", long_line.c_str());
+    uint32_t row[200];
+    ASSERT_EQ(ReadBackBuffer(0, 108, 200, 1, row), 0);
+    int lit = 0;
+    for (uint32_t p : row) lit += RgbOf(p).r > 200;
+    EXPECT_GT(lit, 10);
+
+    KitUseReplay(&replay);
+    PrintDebug("read error\n");
+    ShowMessageBox("read error", "エラー", MB_OK);
+    for (int frame = 0; frame < 3; frame++) FlipScreen();
+    KitEnd();
+  }
+}

@@ -61,6 +61,8 @@ int DrawImageRotated(float x, float y, double scale, double angle, int handle,
                      int transparent, int mirrored = 0);
 int DrawImageRotatedInt(int x, int y, double scale, double angle, int handle,
                         int transparent, int mirrored = 0);
+// The width x height part from (src_x, src_y), its top-left corner at (x, y);
+// what of it lies past the picture's edges draws nothing.
 int DrawImageRect(int x, int y, int src_x, int src_y, int width, int height,
                   int handle, int transparent, int mirrored = 0);
 // Corners clockwise from the top-left. A quad with its sides along the axes

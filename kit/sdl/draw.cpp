@@ -86,12 +86,21 @@ int DrawImageRotatedInt(int x, int y, double scale, double angle, int handle, in
   return DrawCentred((float)x, (float)y, scale, angle, handle, transparent, mirrored);
 }
 
+// Only the part of the rectangle that lies on the picture is drawn, at its
+// own size and place; the rest draws nothing. Mirrored, the rectangle turns
+// over as a whole, so that part lands as far from its right edge as it lies
+// from its left.
 int DrawImageRect(int x, int y, int src_x, int src_y, int width, int height, int handle,
                   int transparent, int mirrored) {
   Prepared p = Prepare(handle, transparent);
   if (!p.texture) return -1;
-  SDL_Rect src = {src_x, src_y, width, height};
-  SDL_Rect dst = {x, y, width, height};
+  int left = src_x > 0 ? src_x : 0, top = src_y > 0 ? src_y : 0;
+  int right = src_x + width < p.w ? src_x + width : p.w;
+  int bottom = src_y + height < p.h ? src_y + height : p.h;
+  if (right <= left || bottom <= top) return 0;
+  SDL_Rect src = {left, top, right - left, bottom - top};
+  int shift = mirrored ? src_x + width - right : left - src_x;
+  SDL_Rect dst = {x + shift, y + top - src_y, src.w, src.h};
   SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
   return SDL_RenderCopyEx(screen.renderer, p.texture, &src, &dst, 0.0, nullptr, flip) == 0 ? 0 : -1;
 }

@@ -64,6 +64,42 @@ TEST_F(TwoToneTest, PlacementScaleAndRects) {
   EXPECT_TRUE(Near(Pixel(303, 310), {255, 0, 0}));
 }
 
+// A rectangle reaching past the picture draws the part that exists, at its
+// own size and place; the rest of the rectangle stays as it was.
+TEST_F(TwoToneTest, RectsPastThePictureDrawOnlyThePartThatExists) {
+  struct Case {
+    int src_x, src_y, w, h, mirrored;
+    int red_from, red_to, green_from, green_to;  // columns counted from x 300; 0, -1: none
+    int rows;                                    // rows drawn
+  };
+  const Case cases[] = {
+      // src_x src_y  w   h  mirrored  red      green    rows
+      {15,    0,     10,  4, 0,        0, -1,   0, 4,    4},   // columns 15..19 only
+      {15,    0,     10,  4, 1,        0, -1,   5, 9,    4},   // turned over: at the right
+      {-3,    0,     6,   4, 0,        3, 5,    0, -1,   4},   // columns 0..2, 3 px in
+      {-3,    0,     6,   4, 1,        0, 2,    0, -1,   4},
+      {8,     2,     4,   6, 0,        0, 1,    2, 3,    2},   // rows 2..3 only
+      {8,     -2,    4,   4, 0,        0, 1,    2, 3,    2},   // rows 0..1, 2 px down
+      {20,    0,     5,   4, 0,        0, -1,   0, -1,   0},   // nothing exists
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "src " << c.src_x << "," << c.src_y << " size " << c.w << "x" << c.h
+                                      << " mirrored " << c.mirrored);
+    ClearScreen();
+    EXPECT_EQ(DrawImageRect(300, 300, c.src_x, c.src_y, c.w, c.h, image_, 1, c.mirrored), 0);
+    int top = 300 + (c.src_y < 0 ? -c.src_y : 0);
+    for (int dx = -1; dx <= 11; dx++) {
+      for (int y = 298; y < 308; y++) {
+        bool row = y >= top && y < top + c.rows;
+        bool red = row && dx >= c.red_from && dx <= c.red_to;
+        bool green = row && dx >= c.green_from && dx <= c.green_to;
+        Rgb want = red ? Rgb{255, 0, 0} : green ? Rgb{0, 255, 0} : Rgb{0, 0, 0};
+        ASSERT_TRUE(Near(Pixel(300 + dx, y), want)) << "at " << 300 + dx << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(SdlKitTest, QuadStretchesTheCornersInClockwiseOrder) {
   // Quarters: red top-left, green top-right, blue bottom-right, white bottom-left.
   // (Big enough: SDL's software renderer maps a turned 2 x 2 picture wrongly.)

@@ -77,3 +77,5 @@ int ReadBackBuffer(int x, int y, int w, int h, uint32_t* argb);
 // The sound part starts and stops the audio device with the kit.
 void KitSoundInit(int headless);
 void KitSoundQuit();
+// Once a frame: music pieces decoded since join their sounds and start.
+void KitSoundFrame();

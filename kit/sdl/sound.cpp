@@ -6,6 +6,16 @@
 // (at most three). Handles are issued once and never reused, so a stale handle
 // kept by the game can never reach a newer sound.
 //
+// Decoding a music piece takes a tenth of a second or more, far longer than a
+// frame, so an Ogg file is decoded by a thread of the kit's own: LoadSound
+// returns its handle at once and the piece joins its sound when it is ready,
+// seen at the next sound call or presented frame. Until then the sound keeps
+// its plays (at most one per buffer), volume and loop start, and counts as
+// playing once asked to play; the plays start when the piece arrives. A file
+// that looks like an Ogg but does not decode then plays nothing. WAV effects
+// are read at once: they are samples already. The same thread gives back the
+// samples of deleted sounds, which takes a millisecond or two for a piece.
+//
 // Volume: the game's 0..255 scale is a loudness scale, not a linear gain.
 //     gain = sqrt(volume / 255)        (10 dB per tenfold of the value)
 //     255 -> 0 dB, 128 -> -3 dB, 32 -> -9 dB, 16 -> -12 dB,
@@ -27,8 +37,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
@@ -52,6 +65,9 @@ struct Sound {
   Mix_Chunk* tail[MAX_BUFFERS];   // each buffer's loop part, from the loop start on
   int volume;                     // 0..255
   int loop_ms;
+  bool decoding;                  // the piece is still being decoded
+  int waiting_plays;              // plays asked for meanwhile, oldest first
+  int waiting_type[MAX_BUFFERS];
 };
 
 static Sound sounds[MAX_SOUNDS];
@@ -65,6 +81,27 @@ static int output_rate;
 // on with when its chunk ends (read and cleared by the mixer's callback).
 static int channel_owner[KIT_CHANNELS];
 static std::atomic<Mix_Chunk*> channel_tail[KIT_CHANNELS];
+
+// One decoding job per sound slot, so a piece always finds one. All fields
+// are guarded by decode_lock; the decoder thread owns a job while it is
+// DECODE_RUNNING, the game's thread otherwise.
+enum DecodeState { DECODE_FREE, DECODE_WAITING, DECODE_RUNNING, DECODE_DONE };
+struct DecodeJob {
+  int state;
+  int handle;            // the sound it is for; 0 once that sound is deleted
+  unsigned long order;   // first asked, first decoded
+  Mix_Chunk* chunk;      // the result: null when the mixer could not decode it
+  char path[1024];
+};
+static DecodeJob decode_jobs[MAX_SOUNDS];
+static Mix_Chunk* chunks_to_free[MAX_SOUNDS];  // deleted sounds' samples, freed off the frame too
+static int chunks_to_free_count;
+static unsigned long decode_order;
+static std::mutex decode_lock;
+static std::condition_variable decode_asked;
+static std::thread decoder;
+static bool decoder_quit;
+static std::atomic<int> decodes_done;  // jobs in DECODE_DONE: a cheap look before locking
 
 static int MixVolume(int volume) {
   if (volume <= 0) return 0;
@@ -117,6 +154,77 @@ static void ResetSounds() {
   }
 }
 
+// The decoder thread: frees what was let go, then decodes the oldest waiting
+// job, until told to stop. It yields to the game's thread.
+static void DecodePieces() {
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+  std::unique_lock<std::mutex> lock(decode_lock);
+  for (;;) {
+    if (chunks_to_free_count > 0) {
+      Mix_Chunk* chunk = chunks_to_free[--chunks_to_free_count];
+      lock.unlock();
+      Mix_FreeChunk(chunk);
+      lock.lock();
+      continue;
+    }
+    DecodeJob* next = nullptr;
+    for (DecodeJob& job : decode_jobs)
+      if (job.state == DECODE_WAITING && (!next || job.order < next->order)) next = &job;
+    if (!next) {
+      if (decoder_quit) return;
+      decode_asked.wait(lock);
+      continue;
+    }
+    next->state = DECODE_RUNNING;
+    lock.unlock();
+    Mix_Chunk* chunk = Mix_LoadWAV(next->path);
+    lock.lock();
+    next->chunk = chunk;
+    next->state = DECODE_DONE;
+    decodes_done++;
+  }
+}
+
+static void StopDecoder();
+
+static void StartDecoder() {
+  StopDecoder();
+  for (DecodeJob& job : decode_jobs) job = {};
+  decoder_quit = false;
+  decodes_done = 0;
+  decoder = std::thread(DecodePieces);
+}
+
+// Lets the piece being decoded finish, then frees what no sound took.
+static void StopDecoder() {
+  if (!decoder.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(decode_lock);
+    decoder_quit = true;
+  }
+  decode_asked.notify_one();
+  decoder.join();
+  for (DecodeJob& job : decode_jobs) {
+    if (job.chunk) Mix_FreeChunk(job.chunk);
+    job = {};
+  }
+  decodes_done = 0;
+}
+
+// A piece's samples take a millisecond or two to give back: the decoder
+// thread does it when there is one.
+static void FreeChunkLater(Mix_Chunk* chunk) {
+  if (decoder.joinable()) {
+    std::lock_guard<std::mutex> lock(decode_lock);
+    if (chunks_to_free_count < MAX_SOUNDS) {
+      chunks_to_free[chunks_to_free_count++] = chunk;
+      decode_asked.notify_one();
+      return;
+    }
+  }
+  Mix_FreeChunk(chunk);
+}
+
 void KitSoundInit(int headless) {
   ResetSounds();
   audio_open = false;
@@ -143,11 +251,13 @@ void KitSoundInit(int headless) {
   Mix_AllocateChannels(KIT_CHANNELS);
   Mix_ChannelFinished(ChannelFinished);
   audio_open = true;
+  StartDecoder();
 }
 
 void KitSoundQuit() {
   for (Sound& s : sounds)
     if (s.handle) DeleteSound(s.handle, 0);
+  StopDecoder();
   if (audio_open) {
     Mix_ChannelFinished(nullptr);
     Mix_CloseAudio();
@@ -160,23 +270,95 @@ void KitSoundQuit() {
 
 // ---- loading --------------------------------------------------------------------------
 
-// Without a device nothing is decoded; the file must still be a WAV or an Ogg.
-static bool LooksLikeSoundFile(const char* path) {
+enum SoundFileKind { NOT_SOUND, WAV_FILE, OGG_FILE };
+
+// What the file's first bytes say it is.
+static SoundFileKind SoundFileKindOf(const char* path) {
   FILE* f = fopen(path, "rb");
-  if (!f) return false;
+  if (!f) return NOT_SOUND;
   unsigned char head[12] = {};
   size_t got = fread(head, 1, sizeof head, f);
   fclose(f);
-  bool wav = got == 12 && !memcmp(head, "RIFF", 4) && !memcmp(head + 8, "WAVE", 4);
-  bool ogg = got >= 4 && !memcmp(head, "OggS", 4);
-  return wav || ogg;
+  if (got == 12 && !memcmp(head, "RIFF", 4) && !memcmp(head + 8, "WAVE", 4)) return WAV_FILE;
+  if (got >= 4 && !memcmp(head, "OggS", 4)) return OGG_FILE;
+  return NOT_SOUND;
+}
+
+static int PlayNow(Sound* s, int play_type);
+
+// A decoded piece joins its sound: the volume and loop start set meanwhile
+// apply, and the plays asked for start now. A loop start past the end of the
+// piece is dropped, as SetSoundLoopPoint would have refused it.
+static void AttachPiece(Sound* s, Mix_Chunk* chunk) {
+  s->decoding = false;
+  s->chunk = chunk;
+  int plays = s->waiting_plays;
+  s->waiting_plays = 0;
+  if (!chunk) return;
+  Mix_VolumeChunk(chunk, MixVolume(s->volume));
+  if ((long long)s->loop_ms * output_rate / 1000 * frame_bytes >= (long long)chunk->alen) s->loop_ms = 0;
+  for (int i = 0; i < plays; i++) PlayNow(s, s->waiting_type[i]);
+}
+
+// The pieces decoded since the last look go to their sounds; those whose
+// sound was deleted meanwhile are freed.
+static void CollectDecodedPieces() {
+  if (decodes_done.load() == 0) return;
+  int handles[MAX_SOUNDS];
+  Mix_Chunk* chunks[MAX_SOUNDS];
+  int count = 0;
+  {
+    std::lock_guard<std::mutex> lock(decode_lock);
+    for (DecodeJob& job : decode_jobs) {
+      if (job.state != DECODE_DONE) continue;
+      handles[count] = job.handle;
+      chunks[count++] = job.chunk;
+      job = {};
+      decodes_done--;
+    }
+  }
+  for (int i = 0; i < count; i++) {
+    Sound* s = SoundOf(handles[i]);
+    if (s && s->decoding) AttachPiece(s, chunks[i]);
+    else if (chunks[i]) Mix_FreeChunk(chunks[i]);
+  }
+}
+
+void KitSoundFrame() { CollectDecodedPieces(); }
+
+static bool DecodeJobFree(const Sound& slot) {
+  std::lock_guard<std::mutex> lock(decode_lock);
+  return decode_jobs[&slot - sounds].state == DECODE_FREE;
+}
+
+static void AskToDecode(const Sound& s, const char* file) {
+  {
+    std::lock_guard<std::mutex> lock(decode_lock);
+    DecodeJob& job = decode_jobs[&s - sounds];
+    job = {};
+    job.state = DECODE_WAITING;
+    job.handle = s.handle;
+    job.order = ++decode_order;
+    snprintf(job.path, sizeof job.path, "%s", file);
+  }
+  decode_asked.notify_one();
+}
+
+// The sound of `s` is deleted: a piece still waiting is never decoded, one
+// being decoded is freed when it is done.
+static void ForgetDecode(const Sound& s) {
+  std::lock_guard<std::mutex> lock(decode_lock);
+  DecodeJob& job = decode_jobs[&s - sounds];
+  if (job.state == DECODE_WAITING) job = {};
+  else if (job.state == DECODE_RUNNING || job.state == DECODE_DONE) job.handle = 0;
 }
 
 int LoadSound(const char* path, int buffers, int) {
   if (!path) return -1;
+  CollectDecodedPieces();
   Sound* s = nullptr;
   for (Sound& slot : sounds) {
-    if (!slot.handle) {
+    if (!slot.handle && DecodeJobFree(slot)) {
       s = &slot;
       break;
     }
@@ -184,11 +366,13 @@ int LoadSound(const char* path, int buffers, int) {
   if (!s) return -1;
   char buf[1024];
   const char* file = ResolveDataPath(path, buf, sizeof buf);
+  SoundFileKind kind = SoundFileKindOf(file);
+  bool in_background = audio_open && kind == OGG_FILE;
   Mix_Chunk* chunk = nullptr;
-  if (audio_open) {
+  if (audio_open && !in_background) {
     chunk = Mix_LoadWAV(file);
     if (!chunk) return -1;
-  } else if (!LooksLikeSoundFile(file)) {
+  } else if (kind == NOT_SOUND) {
     return -1;
   }
   memset(s, 0, sizeof *s);
@@ -198,17 +382,23 @@ int LoadSound(const char* path, int buffers, int) {
   for (int b = 0; b < MAX_BUFFERS; b++) s->channel[b] = -1;
   s->volume = DEFAULT_VOLUME;
   if (chunk) Mix_VolumeChunk(chunk, MixVolume(s->volume));
+  if (in_background) {
+    s->decoding = true;
+    AskToDecode(*s, file);
+  }
   return s->handle;
 }
 
 int DeleteSound(int handle, int) {
+  CollectDecodedPieces();
   Sound* s = SoundOf(handle);
   if (!s) return -1;
+  if (s->decoding) ForgetDecode(*s);
   for (int b = 0; b < MAX_BUFFERS; b++) {
     StopBuffer(*s, b);
     FreeTail(*s, b);
   }
-  if (s->chunk) Mix_FreeChunk(s->chunk);
+  if (s->chunk) FreeChunkLater(s->chunk);
   memset(s, 0, sizeof *s);
   return 0;
 }
@@ -242,9 +432,23 @@ static Mix_Chunk* MakeTail(const Sound& s) {
 
 // Always from the top: the game never resumes a stopped sound.
 int PlaySound(int handle, int play_type, int) {
+  CollectDecodedPieces();
   Sound* s = SoundOf(handle);
   if (!s) return -1;
-  if (!s->chunk) return 0;  // silent run
+  if (s->decoding) {
+    // As with buffers that all sound, a further play takes the oldest one's place.
+    if (s->waiting_plays == s->buffers) {
+      memmove(s->waiting_type, s->waiting_type + 1, sizeof(int) * (size_t)(s->buffers - 1));
+      s->waiting_plays--;
+    }
+    s->waiting_type[s->waiting_plays++] = play_type;
+    return 0;
+  }
+  if (!s->chunk) return 0;  // silent run, or a piece that did not decode
+  return PlayNow(s, play_type);
+}
+
+static int PlayNow(Sound* s, int play_type) {
   int b = ChooseBuffer(*s);
   StopBuffer(*s, b);
   FreeTail(*s, b);
@@ -265,15 +469,19 @@ int PlaySound(int handle, int play_type, int) {
 }
 
 int StopSound(int handle) {
+  CollectDecodedPieces();
   Sound* s = SoundOf(handle);
   if (!s) return -1;
+  s->waiting_plays = 0;
   for (int b = 0; b < MAX_BUFFERS; b++) StopBuffer(*s, b);
   return 0;
 }
 
 int IsSoundPlaying(int handle) {
+  CollectDecodedPieces();
   Sound* s = SoundOf(handle);
   if (!s) return -1;
+  if (s->waiting_plays > 0) return 1;
   for (int b = 0; b < MAX_BUFFERS; b++)
     if (BufferPlaying(*s, b)) return 1;
   return 0;
@@ -281,6 +489,7 @@ int IsSoundPlaying(int handle) {
 
 // Applies at once, also to plays already sounding.
 int SetSoundVolume(int volume, int handle) {
+  CollectDecodedPieces();
   Sound* s = SoundOf(handle);
   if (!s) return -1;
   s->volume = volume < 0 ? 0 : volume > 255 ? 255 : volume;
@@ -292,8 +501,10 @@ int SetSoundVolume(int volume, int handle) {
 }
 
 // Applies from the next looping play on. 0 loops the whole sound; a start at
-// or past the end of the sound is refused.
+// or past the end of the sound is refused (for a piece still being decoded,
+// dropped when it arrives).
 int SetSoundLoopPoint(int ms, int handle) {
+  CollectDecodedPieces();
   Sound* s = SoundOf(handle);
   if (!s || ms < 0) return -1;
   if (s->chunk) {

@@ -171,6 +171,7 @@ static void Present() {
 // any screenshot of it) shows it; a pause snapshot taken earlier does not.
 int FlipScreen() {
   RecordFrameInput();
+  KitSoundFrame();
   if (CanDraw()) {
     DrawDebugLog();
     if (screen.window) Present();

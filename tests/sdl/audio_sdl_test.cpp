@@ -287,17 +287,26 @@ TEST_F(SoundTest, MusicAndAnEffectAreMixedAtTheCurvesLevels) {
   EXPECT_NEAR(Db(during) - Db(before), 20 * log10(sqrt(25.0 * 25 + 91.0 * 91) / 25), 0.3);
 }
 
+// The same piece as an Ogg file (oggenc -q 6, within 0.005 of the WAV).
+static const std::string kTwoTonesOgg = std::string(FIXTURE_DIR) + "/audio/dat/bgm/two_tones.ogg";
+
 // A piece of a 500 Hz opening (300 ms) and a 1000 Hz rest (200 ms), played
-// looping with `loop_ms` as its loop start for 1.8 s. Returns the output and
-// sets `start` to the first window of sound.
-static std::vector<double> PlayLoopingPiece(SoundTest* test, int loop_ms, long* start) {
+// looping with `loop_ms` as its loop start for 1.8 s: a WAV made here, or the
+// Ogg file `ogg`. Returns the output and sets `start` to the first window of
+// sound.
+static std::vector<double> PlayLoopingPiece(SoundTest* test, int loop_ms, long* start,
+                                            const std::string& ogg = "") {
   std::vector<int16_t> piece;
   AddTone(&piece, 500, 0.4, 300);
   AddTone(&piece, 1000, 0.4, 200);
-  int h = LoadSound(WriteWav(test->Path("piece.wav"), piece).c_str(), 3, -1);
+  std::string file = ogg.empty() ? WriteWav(test->Path("piece.wav"), piece) : ogg;
+  int h = LoadSound(file.c_str(), 3, -1);
   EXPECT_EQ(SetSoundLoopPoint(loop_ms, h), 0);
   PlaySound(h, PLAY_LOOP, 1);
-  SDL_Delay(1800);  // 1 s is examined; the rest is room for a slow machine
+  for (int waited = 0; waited < 1800; waited += 10) {  // 1 s is examined; the rest is room for a slow machine
+    KitSoundFrame();
+    SDL_Delay(10);
+  }
   KitSoundQuit();
   std::vector<double> out = ReadOutput(test->output_);
   *start = FirstWindowWith(out, 500, 0.2);
@@ -306,20 +315,125 @@ static std::vector<double> PlayLoopingPiece(SoundTest* test, int loop_ms, long* 
   return out;
 }
 
-// A looping piece with a loop start plays its opening once, then repeats
-// only the rest, with no gap where the mixer moves from the one to the other.
-TEST_F(SoundTest, ALoopStartRepeatsOnlyTheTailWithoutAGap) {
-  Start("disk");
-  long start = -1;
-  std::vector<double> out = PlayLoopingPiece(this, 300, &start);
+// The opening: 30 windows of 500 Hz (the first and last may be cut by the
+// window grid), then 1000 Hz steadily in every window up to the end.
+static void ExpectOpeningOnceThenTheRest(const std::vector<double>& out, long start) {
   ASSERT_GE(start, 0);
-  // The opening: 30 windows of 500 Hz (the first and last may be cut by the
-  // window grid), then 1000 Hz steadily in every window up to the end.
   for (long w = start + 1; w < start + 29; w++) EXPECT_NEAR(ToneIn(out, (size_t)w, 500), 0.4, 0.01) << w;
   for (size_t w = (size_t)start + 31; w + 2 < out.size() / WINDOW; w++) {
     EXPECT_NEAR(ToneIn(out, w, 1000), 0.4, 0.01) << "window " << w;
     EXPECT_LT(ToneIn(out, w, 500), 0.01) << "window " << w;
   }
+}
+
+// A looping piece with a loop start plays its opening once, then repeats
+// only the rest, with no gap where the mixer moves from the one to the other;
+// an Ogg piece too, whose loop start and play were asked for before it was
+// decoded.
+TEST_F(SoundTest, ALoopStartRepeatsOnlyTheTailWithoutAGap) {
+  for (const std::string& ogg : {std::string(), kTwoTonesOgg}) {
+    SCOPED_TRACE(ogg.empty() ? "wav" : "ogg");
+    Start("disk");
+    long start = -1;
+    std::vector<double> out = PlayLoopingPiece(this, 300, &start, ogg);
+    ExpectOpeningOnceThenTheRest(out, start);
+  }
+}
+
+// ---- music decoded off the game's thread -------------------------------------------------
+
+// The 400 Hz, 0.5 s fixture piece, asked to loop at volume 128 the moment it
+// is loaded: the kit says it plays at once, and it is heard as soon as it is
+// decoded, looping at the volume set before it arrived.
+TEST_F(SoundTest, AnOggPieceIsPlayedAsAskedOnceDecoded) {
+  Start("disk");
+  int h = LoadSound((std::string(FIXTURE_DIR) + "/audio/dat/bgm/tone.ogg").c_str(), 3, -1);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(SetSoundVolume(128, h), 0);
+  EXPECT_EQ(PlaySound(h, PLAY_LOOP, 1), 0);
+  EXPECT_EQ(IsSoundPlaying(h), 1);
+  for (int waited = 0; waited < 3000 && Mix_Playing(-1) == 0; waited += 5) {
+    KitSoundFrame();
+    SDL_Delay(5);
+  }
+  ASSERT_EQ(Mix_Playing(-1), 1) << "the piece never started";
+  EXPECT_EQ(IsSoundPlaying(h), 1);
+  SDL_Delay(1300);  // two and a half times round, and room for a slow machine
+  KitSoundQuit();
+
+  std::vector<double> out = ReadOutput(output_);
+  const double level = 0.41 * 91 / 128;
+  long start = FirstWindowWith(out, 400, level / 2);
+  ASSERT_GE(start, 0);
+  ASSERT_GE(out.size() / WINDOW, (size_t)start + 110) << "too little output";
+  for (size_t w = (size_t)start + 1; w < (size_t)start + 110; w++)
+    EXPECT_NEAR(ToneIn(out, w, 400), level, 0.05 * level) << "window " << w;
+}
+
+// Plays asked for before the piece arrives obey the buffers as other plays
+// do; a stop or a delete before it arrives leaves nothing to hear; a file
+// that only looks like an Ogg plays nothing.
+TEST_F(SoundTest, PlaysStopsAndDeletesBeforeThePieceArrives) {
+  Start("dummy");
+  FILE* fake = fopen(Path("fake.ogg").c_str(), "wb");
+  fputs("OggS and then nothing a decoder could read", fake);
+  fclose(fake);
+  auto settle = [] {
+    for (int i = 0; i < 100; i++) {  // 1 s: every piece decoded
+      KitSoundFrame();
+      SDL_Delay(10);
+    }
+  };
+  const std::string tone = std::string(FIXTURE_DIR) + "/audio/dat/bgm/tone.ogg";
+
+  int four = LoadSound(tone.c_str(), 3, -1);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(PlaySound(four, PLAY_LOOP, 1), 0);
+  int stopped = LoadSound(tone.c_str(), 3, -1);
+  EXPECT_EQ(PlaySound(stopped, PLAY_LOOP, 1), 0);
+  EXPECT_EQ(StopSound(stopped), 0);
+  EXPECT_EQ(IsSoundPlaying(stopped), 0);
+  int deleted = LoadSound(tone.c_str(), 3, -1);
+  EXPECT_EQ(PlaySound(deleted, PLAY_LOOP, 1), 0);
+  EXPECT_EQ(DeleteSound(deleted, 0), 0);
+  int broken = LoadSound(Path("fake.ogg").c_str(), 3, -1);
+  ASSERT_GT(broken, 0);
+  EXPECT_EQ(PlaySound(broken, PLAY_LOOP, 1), 0);
+  settle();
+
+  EXPECT_EQ(Mix_Playing(-1), 3) << "three buffers of the first sound, nothing else";
+  EXPECT_EQ(IsSoundPlaying(four), 1);
+  EXPECT_EQ(IsSoundPlaying(stopped), 0);
+  EXPECT_EQ(IsSoundPlaying(deleted), -1);
+  EXPECT_EQ(IsSoundPlaying(broken), 0);
+  EXPECT_EQ(PlaySound(stopped, PLAY_ONCE, 1), 0);  // the piece is there now
+  EXPECT_EQ(Mix_Playing(-1), 4);
+  EXPECT_EQ(StopSound(four), 0);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+// In the game nothing but the frames may follow the play: presenting them is
+// enough for the piece to start.
+TEST_F(SoundTest, APieceStartsWithTheFramesAlone) {
+  dir_ = NewDir();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  output_ = dir_ + "/mixed.raw";
+  setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+  config_.data_root = FIXTURE_DIR "/audio";
+  KitConfigure(config_);
+  ChangeWindowMode(1);
+  ASSERT_EQ(KitInit(), 0);
+  int h = LoadSound("dat/bgm/tone.ogg", 3, -1);
+  SetSoundVolume(10, h);
+  SetSoundLoopPoint(0, h);
+  PlaySound(h, PLAY_LOOP, 1);
+  int frames = 0;
+  for (; frames < 300 && Mix_Playing(-1) == 0; frames++) {
+    FlipScreen();
+    SDL_Delay(10);
+  }
+  EXPECT_EQ(Mix_Playing(-1), 1) << "not started after " << frames << " frames";
+  KitEnd();
 }
 
 TEST_F(SoundTest, ALoopStartOfZeroRepeatsTheWholePiece) {

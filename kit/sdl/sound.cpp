@@ -16,6 +16,11 @@
 // are read at once: they are samples already. The same thread gives back the
 // samples of deleted sounds, which takes a millisecond or two for a piece.
 //
+// The thread never calls into SDL_mixer, whose loaders share state that is
+// not guarded: it decodes with libvorbisfile and converts to the device's
+// format with SDL's converter, and the game's thread wraps the samples in a
+// chunk. It is an SDL thread so that SDL's per-thread state goes with it.
+//
 // Volume: the game's 0..255 scale is a loudness scale, not a linear gain.
 //     gain = sqrt(volume / 255)        (10 dB per tenfold of the value)
 //     255 -> 0 dB, 128 -> -3 dB, 32 -> -9 dB, 16 -> -12 dB,
@@ -34,6 +39,7 @@
 // behave the same; they simply never play.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <atomic>
 #include <cmath>
@@ -41,7 +47,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
@@ -76,6 +81,8 @@ static unsigned play_count;
 static bool audio_open;
 static int frame_bytes;  // one sample of every output channel
 static int output_rate;
+static Uint16 output_format;
+static int output_channels;
 
 // Which sound last started each channel, and the part a looping channel goes
 // on with when its chunk ends (read and cleared by the mixer's callback).
@@ -90,16 +97,17 @@ struct DecodeJob {
   int state;
   int handle;            // the sound it is for; 0 once that sound is deleted
   unsigned long order;   // first asked, first decoded
-  Mix_Chunk* chunk;      // the result: null when the mixer could not decode it
+  Uint8* samples;        // the result, in the device's format (SDL_malloc'd):
+  Uint32 bytes;          // null when the file did not decode
   char path[1024];
 };
 static DecodeJob decode_jobs[MAX_SOUNDS];
-static Mix_Chunk* chunks_to_free[MAX_SOUNDS];  // deleted sounds' samples, freed off the frame too
-static int chunks_to_free_count;
+static Uint8* samples_to_free[MAX_SOUNDS];  // deleted sounds' samples, freed off the frame too
+static int samples_to_free_count;
 static unsigned long decode_order;
 static std::mutex decode_lock;
 static std::condition_variable decode_asked;
-static std::thread decoder;
+static SDL_Thread* decoder;
 static bool decoder_quit;
 static std::atomic<int> decodes_done;  // jobs in DECODE_DONE: a cheap look before locking
 
@@ -154,16 +162,80 @@ static void ResetSounds() {
   }
 }
 
+// A whole Ogg Vorbis file as 16-bit samples in its own rate and channels;
+// null if it does not decode.
+static Uint8* ReadVorbis(const char* path, Uint32* bytes, int* rate, int* channels) {
+  OggVorbis_File vf;
+  if (ov_fopen(path, &vf) != 0) return nullptr;
+  vorbis_info* info = ov_info(&vf, -1);
+  *rate = info ? (int)info->rate : 0;
+  *channels = info ? info->channels : 0;
+  ogg_int64_t frames = ov_pcm_total(&vf, -1);
+  size_t size = frames > 0 ? (size_t)frames * (size_t)*channels * 2 : 65536;
+  Uint8* out = (Uint8*)SDL_malloc(size);
+  size_t used = 0;
+  int section = 0;
+  for (;;) {
+    if (out && used == size) {
+      size *= 2;
+      Uint8* grown = (Uint8*)SDL_realloc(out, size);
+      if (!grown) SDL_free(out);
+      out = grown;
+    }
+    if (!out) break;
+    long got = ov_read(&vf, (char*)out + used, (int)SDL_min(size - used, (size_t)1 << 20),
+                       SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+    if (got == OV_HOLE) continue;  // a gap in the stream: go on past it
+    if (got <= 0) break;
+    used += (size_t)got;
+  }
+  ov_clear(&vf);
+  if (!out || used == 0 || *rate <= 0 || *channels <= 0) {
+    SDL_free(out);
+    return nullptr;
+  }
+  *bytes = (Uint32)used;
+  return out;
+}
+
+// The piece in the device's format, ready to wrap in a chunk.
+static Uint8* DecodePiece(const char* path, Uint32* bytes) {
+  int rate = 0, channels = 0;
+  Uint8* pcm = ReadVorbis(path, bytes, &rate, &channels);
+  if (!pcm) return nullptr;
+  SDL_AudioCVT cvt;
+  int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, (Uint8)channels, rate, output_format,
+                                (Uint8)output_channels, output_rate);
+  if (built == 0) return pcm;
+  if (built < 0) {
+    SDL_free(pcm);
+    return nullptr;
+  }
+  cvt.len = (int)*bytes;
+  Uint8* buf = (Uint8*)SDL_realloc(pcm, (size_t)cvt.len * (size_t)cvt.len_mult);
+  if (!buf) {
+    SDL_free(pcm);
+    return nullptr;
+  }
+  cvt.buf = buf;
+  if (SDL_ConvertAudio(&cvt) != 0) {
+    SDL_free(buf);
+    return nullptr;
+  }
+  *bytes = (Uint32)cvt.len_cvt;
+  return buf;
+}
+
 // The decoder thread: frees what was let go, then decodes the oldest waiting
 // job, until told to stop. It yields to the game's thread.
-static void DecodePieces() {
+static int SDLCALL DecodePieces(void*) {
   SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
   std::unique_lock<std::mutex> lock(decode_lock);
   for (;;) {
-    if (chunks_to_free_count > 0) {
-      Mix_Chunk* chunk = chunks_to_free[--chunks_to_free_count];
+    if (samples_to_free_count > 0) {
+      Uint8* samples = samples_to_free[--samples_to_free_count];
       lock.unlock();
-      Mix_FreeChunk(chunk);
+      SDL_free(samples);
       lock.lock();
       continue;
     }
@@ -171,15 +243,17 @@ static void DecodePieces() {
     for (DecodeJob& job : decode_jobs)
       if (job.state == DECODE_WAITING && (!next || job.order < next->order)) next = &job;
     if (!next) {
-      if (decoder_quit) return;
+      if (decoder_quit) return 0;
       decode_asked.wait(lock);
       continue;
     }
     next->state = DECODE_RUNNING;
     lock.unlock();
-    Mix_Chunk* chunk = Mix_LoadWAV(next->path);
+    Uint32 bytes = 0;
+    Uint8* samples = DecodePiece(next->path, &bytes);
     lock.lock();
-    next->chunk = chunk;
+    next->samples = samples;
+    next->bytes = bytes;
     next->state = DECODE_DONE;
     decodes_done++;
   }
@@ -192,37 +266,51 @@ static void StartDecoder() {
   for (DecodeJob& job : decode_jobs) job = {};
   decoder_quit = false;
   decodes_done = 0;
-  decoder = std::thread(DecodePieces);
+  decoder = SDL_CreateThread(DecodePieces, "music decoder", nullptr);
+  if (!decoder) fprintf(stderr, "grelvane: music is decoded as it loads (%s)\n", SDL_GetError());
 }
 
 // Lets the piece being decoded finish, then frees what no sound took.
 static void StopDecoder() {
-  if (!decoder.joinable()) return;
+  if (!decoder) return;
   {
     std::lock_guard<std::mutex> lock(decode_lock);
     decoder_quit = true;
   }
   decode_asked.notify_one();
-  decoder.join();
+  SDL_WaitThread(decoder, nullptr);
+  decoder = nullptr;
   for (DecodeJob& job : decode_jobs) {
-    if (job.chunk) Mix_FreeChunk(job.chunk);
+    SDL_free(job.samples);
     job = {};
   }
   decodes_done = 0;
 }
 
 // A piece's samples take a millisecond or two to give back: the decoder
-// thread does it when there is one.
+// thread does it when there is one. The chunk record itself goes at once.
 static void FreeChunkLater(Mix_Chunk* chunk) {
-  if (decoder.joinable()) {
+  if (decoder && chunk->allocated) {
     std::lock_guard<std::mutex> lock(decode_lock);
-    if (chunks_to_free_count < MAX_SOUNDS) {
-      chunks_to_free[chunks_to_free_count++] = chunk;
+    if (samples_to_free_count < MAX_SOUNDS) {
+      samples_to_free[samples_to_free_count++] = chunk->abuf;
+      chunk->allocated = 0;
       decode_asked.notify_one();
-      return;
     }
   }
   Mix_FreeChunk(chunk);
+}
+
+// Samples in the device's format become a chunk that owns them.
+static Mix_Chunk* WrapSamples(Uint8* samples, Uint32 bytes) {
+  if (!samples) return nullptr;
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples, bytes);
+  if (!chunk) {
+    SDL_free(samples);
+    return nullptr;
+  }
+  chunk->allocated = 1;  // Mix_FreeChunk gives the samples back with SDL_free
+  return chunk;
 }
 
 void KitSoundInit(int headless) {
@@ -247,6 +335,8 @@ void KitSoundInit(int headless) {
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
   output_rate = rate;
+  output_format = format;
+  output_channels = channels;
   frame_bytes = channels * (SDL_AUDIO_BITSIZE(format) / 8);
   Mix_AllocateChannels(KIT_CHANNELS);
   Mix_ChannelFinished(ChannelFinished);
@@ -305,22 +395,24 @@ static void AttachPiece(Sound* s, Mix_Chunk* chunk) {
 static void CollectDecodedPieces() {
   if (decodes_done.load() == 0) return;
   int handles[MAX_SOUNDS];
-  Mix_Chunk* chunks[MAX_SOUNDS];
+  Uint8* samples[MAX_SOUNDS];
+  Uint32 bytes[MAX_SOUNDS];
   int count = 0;
   {
     std::lock_guard<std::mutex> lock(decode_lock);
     for (DecodeJob& job : decode_jobs) {
       if (job.state != DECODE_DONE) continue;
       handles[count] = job.handle;
-      chunks[count++] = job.chunk;
+      samples[count] = job.samples;
+      bytes[count++] = job.bytes;
       job = {};
       decodes_done--;
     }
   }
   for (int i = 0; i < count; i++) {
     Sound* s = SoundOf(handles[i]);
-    if (s && s->decoding) AttachPiece(s, chunks[i]);
-    else if (chunks[i]) Mix_FreeChunk(chunks[i]);
+    if (s && s->decoding) AttachPiece(s, WrapSamples(samples[i], bytes[i]));
+    else SDL_free(samples[i]);
   }
 }
 

@@ -109,6 +109,12 @@ static long FirstWindowWith(const std::vector<double>& x, int hz, double level, 
   return -1;
 }
 
+static long LastWindowWith(const std::vector<double>& x, int hz, double level) {
+  for (long w = (long)(x.size() / WINDOW) - 1; w >= 0; w--)
+    if (ToneIn(x, (size_t)w, hz) > level) return w;
+  return -1;
+}
+
 class SoundTest : public ::testing::Test {
  protected:
   // driver: an SDL audio driver name, or "" for a headless run.
@@ -316,11 +322,14 @@ static std::vector<double> PlayLoopingPiece(SoundTest* test, int loop_ms, long* 
 }
 
 // The opening: 30 windows of 500 Hz (the first and last may be cut by the
-// window grid), then 1000 Hz steadily in every window up to the end.
+// window grid), then 1000 Hz steadily in every window up to the end (the
+// last window that sounds is where the device closed, wherever that fell).
 static void ExpectOpeningOnceThenTheRest(const std::vector<double>& out, long start) {
   ASSERT_GE(start, 0);
   for (long w = start + 1; w < start + 29; w++) EXPECT_NEAR(ToneIn(out, (size_t)w, 500), 0.4, 0.01) << w;
-  for (size_t w = (size_t)start + 31; w + 2 < out.size() / WINDOW; w++) {
+  long end = LastWindowWith(out, 1000, 0.05);
+  EXPECT_GE(end, start + 100) << "too little output";
+  for (size_t w = (size_t)start + 31; (long)w < end; w++) {
     EXPECT_NEAR(ToneIn(out, w, 1000), 0.4, 0.01) << "window " << w;
     EXPECT_LT(ToneIn(out, w, 500), 0.01) << "window " << w;
   }

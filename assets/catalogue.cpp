@@ -13,3 +13,8 @@ void CreateFontAndColors() {
   color_white = MakeColor(255, 255, 255);
   color_red = MakeColor(255, 0, 0);
 }
+
+void LoadSheet(const SheetLoad& sheet) {
+  const SheetForm& f = sheet.form;
+  LoadImageFrames(f.path, f.frames, f.frames, 1, f.cell_w, f.cell_h, sheet.slots, 0);
+}

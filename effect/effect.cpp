@@ -7,6 +7,7 @@
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/trace_writer.h"
+#include "assets/catalogue.h"
 #include "assets/texts.h"
 #include "audio/audio.h"
 #include "enemy/enemy.h"
@@ -34,7 +35,7 @@ void LoadEffectImages() {
   magic_circle_image = LoadImage("dat/img/char/mahojin.png", 0);
   charged_glow_image = LoadImage("dat/img/char/frima_tame_eff.png", 0);
   charge_particle_image = LoadImage("dat/img/char/tame.png", 0);
-  LoadImageFrames("dat/img/char/hikari.png", 4, 4, 1, 32, 32, light_images, 0);
+  LoadSheet(SheetInto(light_images, "dat/img/char/hikari.png"));
   cutin_image = LoadImage("dat/img/char/cutin.png", 0);
 }
 

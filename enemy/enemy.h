@@ -34,6 +34,7 @@ struct Enemy {
   int shot_pattern;
 };
 
+// The map tool checks the placements against these (tools/game_facts.py).
 enum { ENEMY_SLOTS = 256, ENEMY_PLACEMENT_ROWS = 256, ENEMY_IMAGE_SETS = 3,
        ENEMY_IMAGE_FRAMES = 5 };
 extern Enemy enemies[ENEMY_SLOTS];

@@ -10,17 +10,6 @@ static const int kDeathFrames = 127;       // the sequence ends when timer reach
 static const int kDeathSoundTimer = 2;
 static const float kCheckpointRestartX = 18220;
 
-// Stage 4's two pits, open on both sides (x bounds strict), deadly below y 1230.
-struct Pit {
-  float left, right;
-};
-// left    right
-static const Pit kStage4Pits[] = {
-    {11000, 12340},
-    {12583, 13410},
-};
-static const float kStage4PitDepth = 1230;
-
 static bool InStage4Pit() {
   if (stage_index != 3 || !(player.y > kStage4PitDepth)) return false;
   for (const Pit& pit : kStage4Pits)

@@ -1,6 +1,20 @@
 // Life, death, lives and the status display.
 #pragma once
 
+// Stage 4's two pits, open on both sides (x bounds strict), deadly below
+// kStage4PitDepth. Stated here only: the stage-4 map source names its pit
+// edges after this table and the stage picture draws the spikes there (both
+// through tools/game_facts.py).
+struct Pit {
+  float left, right;
+};
+inline constexpr Pit kStage4Pits[] = {
+    // left  right
+    {11000, 12340},
+    {12583, 13410},
+};
+inline constexpr float kStage4PitDepth = 1230;
+
 // What a hit on the player adds to the lost life points, the hurt state and
 // the knock-back: the hurt picture and the damage sound, named by each caller.
 enum HurtExtras { HURT_PLAIN = 0, HURT_SHOWS_POSE = 1, HURT_SOUNDS = 2 };

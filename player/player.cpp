@@ -5,6 +5,7 @@
 #include "app/geometry.h"
 #include "app/input.h"
 #include "app/trace_writer.h"
+#include "assets/catalogue.h"
 #include "audio/audio.h"
 #include "kit/kit.h"
 #include "player/damage.h"
@@ -33,17 +34,12 @@ static const int kHurtPictureFrames = 10;  // the hurt picture shows while timer
 
 // ---- pictures -----------------------------------------------------------------
 
-// Every sheet is one row of 128 x 128 frames.
-static void LoadSheet(const char* path, int count, int* handles) {
-  LoadImageFrames(path, count, count, 1, 128, 128, handles);
-}
-
 void LoadPlayerImages() {
-  LoadSheet("dat/img/char/frima_run.png", 6, img_run);
-  LoadSheet("dat/img/char/frima_dash.png", 4, img_dash);
-  LoadSheet("dat/img/char/frima_stop.png", 2, img_stop);
-  LoadSheet("dat/img/char/frima_run.png", 6, img_run_shot);
-  LoadSheet("dat/img/char/frima_dashshot.png", 4, img_dash_shot);
+  LoadSheet(SheetInto(img_run, "dat/img/char/frima_run.png"));
+  LoadSheet(SheetInto(img_dash, "dat/img/char/frima_dash.png"));
+  LoadSheet(SheetInto(img_stop, "dat/img/char/frima_stop.png"));
+  LoadSheet(SheetInto(img_run_shot, "dat/img/char/frima_run.png"));
+  LoadSheet(SheetInto(img_dash_shot, "dat/img/char/frima_dashshot.png"));
   img_jump = LoadImage("dat/img/char/frima_jump.png");
   img_jump_shot = LoadImage("dat/img/char/frima_jumpshot.png");
   img_shot = LoadImage("dat/img/char/frima_shot.png");

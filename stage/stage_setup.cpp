@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "assets/catalogue.h"
 #include "assets/texts.h"
 #include "boss/boss.h"
 #include "enemy/enemy.h"
@@ -10,14 +11,10 @@
 
 int background_frames[2 * BACKGROUND_HALF_FRAMES];
 
-// One picture or one sheet of a stage. A sheet is a single row of `frames`
-// square cells of `cell` px; frames 0 means a single picture.
-struct PictureLoad {
-  int* slots;
-  const char* path;
-  int frames;
-  int cell;
-};
+// One picture or one sheet of a stage; a single picture has frames 0.
+typedef SheetLoad PictureLoad;
+
+static constexpr PictureLoad Single(int* slot, const char* path) { return {slot, {path, 0, 0, 0}}; }
 
 struct PictureList {
   const PictureLoad* rows;
@@ -35,85 +32,84 @@ struct StageFiles {
 // ---- the files of each stage, in loading order ---------------------------------
 
 static const PictureLoad stage1_enemies[] = {
-    // slots             path                            frames cell
-    {enemy_images[0], "dat/img/stage1/enemy01.png", 3, 96},
-    {enemy_images[1], "dat/img/stage1/enemy02.png", 4, 64},
-    {enemy_images[2], "dat/img/stage1/enemy03.png", 5, 96},
+    SheetInto(enemy_images[0], "dat/img/stage1/enemy01.png"),
+    SheetInto(enemy_images[1], "dat/img/stage1/enemy02.png"),
+    SheetInto(enemy_images[2], "dat/img/stage1/enemy03.png"),
 };
 static const PictureLoad stage1_boss[] = {
-    {boss_images[0].run, "dat/img/stage1/hondra_run.png", 6, 128},
-    {boss_images[0].dash, "dat/img/stage1/hondra_dash.png", 4, 128},
-    {boss_images[0].stop, "dat/img/stage1/hondra_stop.png", 2, 128},
-    {boss_images[0].runshot, "dat/img/stage1/hondra_runshot.png", 6, 128},
-    {boss_images[0].dashshot, "dat/img/stage1/hondra_dashshot.png", 4, 128},
-    {&boss_images[0].jump, "dat/img/stage1/hondra_jump.png", 0, 0},
-    {&boss_images[0].jumpshot, "dat/img/stage1/hondra_jumpshot.png", 0, 0},
-    {&boss_images[0].shot, "dat/img/stage1/hondra_shot.png", 0, 0},
-    {&boss_images[0].bullet, "dat/img/stage1/hondra_bullet.png", 0, 0},
-    {&boss_images[0].damage, "dat/img/stage1/hondra_damage.png", 0, 0},
+    SheetInto(boss_images[0].run, "dat/img/stage1/hondra_run.png"),
+    SheetInto(boss_images[0].dash, "dat/img/stage1/hondra_dash.png"),
+    SheetInto(boss_images[0].stop, "dat/img/stage1/hondra_stop.png"),
+    SheetInto(boss_images[0].runshot, "dat/img/stage1/hondra_runshot.png"),
+    SheetInto(boss_images[0].dashshot, "dat/img/stage1/hondra_dashshot.png"),
+    Single(&boss_images[0].jump, "dat/img/stage1/hondra_jump.png"),
+    Single(&boss_images[0].jumpshot, "dat/img/stage1/hondra_jumpshot.png"),
+    Single(&boss_images[0].shot, "dat/img/stage1/hondra_shot.png"),
+    Single(&boss_images[0].bullet, "dat/img/stage1/hondra_bullet.png"),
+    Single(&boss_images[0].damage, "dat/img/stage1/hondra_damage.png"),
 };
 
 // The stage-2 boss neither walks nor dashes: those slots are not loaded.
 static const PictureLoad stage2_enemies[] = {
-    {enemy_images[0], "dat/img/stage2/enemy01.png", 4, 96},
-    {&enemy_images[1][0], "dat/img/stage2/enemy02.png", 0, 0},
-    {enemy_images[2], "dat/img/stage2/enemy03.png", 4, 64},
+    SheetInto(enemy_images[0], "dat/img/stage2/enemy01.png"),
+    Single(&enemy_images[1][0], "dat/img/stage2/enemy02.png"),
+    SheetInto(enemy_images[2], "dat/img/stage2/enemy03.png"),
 };
 static const PictureLoad stage2_boss[] = {
-    {boss_images[0].stop, "dat/img/stage2/gelmina_stop.png", 2, 128},
-    {&boss_images[0].jump, "dat/img/stage2/gelmina_shot.png", 0, 0},
-    {&boss_images[0].jumpshot, "dat/img/stage2/gelmina_shot.png", 0, 0},
-    {&boss_images[0].shot, "dat/img/stage2/gelmina_shot.png", 0, 0},
-    {&boss_images[0].bullet, "dat/img/stage2/gelmina_bullet.png", 0, 0},
-    {&boss_images[0].damage, "dat/img/stage2/gelmina_damage.png", 0, 0},
+    SheetInto(boss_images[0].stop, "dat/img/stage2/gelmina_stop.png"),
+    Single(&boss_images[0].jump, "dat/img/stage2/gelmina_shot.png"),
+    Single(&boss_images[0].jumpshot, "dat/img/stage2/gelmina_shot.png"),
+    Single(&boss_images[0].shot, "dat/img/stage2/gelmina_shot.png"),
+    Single(&boss_images[0].bullet, "dat/img/stage2/gelmina_bullet.png"),
+    Single(&boss_images[0].damage, "dat/img/stage2/gelmina_damage.png"),
 };
 
 static const PictureLoad stage3_enemies[] = {
-    {enemy_images[0], "dat/img/stage3/enemy01.png", 4, 96},
-    {enemy_images[1], "dat/img/stage3/enemy02.png", 4, 64},
-    {enemy_images[2], "dat/img/stage3/enemy03.png", 4, 96},
+    SheetInto(enemy_images[0], "dat/img/stage3/enemy01.png"),
+    SheetInto(enemy_images[1], "dat/img/stage3/enemy02.png"),
+    SheetInto(enemy_images[2], "dat/img/stage3/enemy03.png"),
 };
 static const PictureLoad stage3_boss[] = {
-    {boss_images[0].run, "dat/img/stage3/dolcet_run.png", 6, 128},
-    {boss_images[0].dash, "dat/img/stage3/dolcet_dash.png", 4, 128},
-    {boss_images[0].stop, "dat/img/stage3/dolcet_stop.png", 2, 128},
-    {boss_images[0].runshot, "dat/img/stage3/dolcet_runshot.png", 6, 128},
-    {boss_images[0].dashshot, "dat/img/stage3/dolcet_dashshot.png", 4, 128},
-    {&boss_images[0].jump, "dat/img/stage3/dolcet_jump1.png", 0, 0},
-    {&boss_images[0].jumpshot, "dat/img/stage3/dolcet_jumpshot.png", 0, 0},
-    {&boss_images[0].shot, "dat/img/stage3/dolcet_shot.png", 0, 0},
-    {&boss_images[0].bullet, "dat/img/stage3/dolcet_bullet.png", 0, 0},
-    {&boss_images[0].damage, "dat/img/stage3/dolcet_damage.png", 0, 0},
+    SheetInto(boss_images[0].run, "dat/img/stage3/dolcet_run.png"),
+    SheetInto(boss_images[0].dash, "dat/img/stage3/dolcet_dash.png"),
+    SheetInto(boss_images[0].stop, "dat/img/stage3/dolcet_stop.png"),
+    SheetInto(boss_images[0].runshot, "dat/img/stage3/dolcet_runshot.png"),
+    SheetInto(boss_images[0].dashshot, "dat/img/stage3/dolcet_dashshot.png"),
+    Single(&boss_images[0].jump, "dat/img/stage3/dolcet_jump1.png"),
+    Single(&boss_images[0].jumpshot, "dat/img/stage3/dolcet_jumpshot.png"),
+    Single(&boss_images[0].shot, "dat/img/stage3/dolcet_shot.png"),
+    Single(&boss_images[0].bullet, "dat/img/stage3/dolcet_bullet.png"),
+    Single(&boss_images[0].damage, "dat/img/stage3/dolcet_damage.png"),
 };
 
 static const PictureLoad stage4_enemies[] = {
-    {enemy_images[0], "dat/img/stage4/enemy01.png", 4, 64},
-    {enemy_images[1], "dat/img/stage4/enemy02.png", 4, 64},
-    {enemy_images[2], "dat/img/stage4/enemy03.png", 4, 64},
+    SheetInto(enemy_images[0], "dat/img/stage4/enemy01.png"),
+    SheetInto(enemy_images[1], "dat/img/stage4/enemy02.png"),
+    SheetInto(enemy_images[2], "dat/img/stage4/enemy03.png"),
 };
 static const PictureLoad stage4_first_boss[] = {
-    {boss_images[0].run, "dat/img/stage4/vaunra_run.png", 6, 128},
-    {boss_images[0].runshot, "dat/img/stage4/vaunra_run.png", 6, 128},
-    {boss_images[0].dash, "dat/img/stage4/vaunra_dash.png", 4, 128},
-    {boss_images[0].stop, "dat/img/stage4/vaunra_stop.png", 2, 128},
-    {boss_images[0].dashshot, "dat/img/stage4/vaunra_dashshot.png", 4, 128},
-    {&boss_images[0].jump, "dat/img/stage4/vaunra_jump1.png", 0, 0},
-    {&boss_images[0].jumpshot, "dat/img/stage4/vaunra_jumpshot.png", 0, 0},
-    {&boss_images[0].shot, "dat/img/stage4/vaunra_shot.png", 0, 0},
-    {&boss_images[0].bullet, "dat/img/stage4/vaunra_bullet.png", 0, 0},
-    {&boss_images[0].damage, "dat/img/stage4/vaunra_damage.png", 0, 0},
+    SheetInto(boss_images[0].run, "dat/img/stage4/vaunra_run.png"),
+    SheetInto(boss_images[0].runshot, "dat/img/stage4/vaunra_run.png"),
+    SheetInto(boss_images[0].dash, "dat/img/stage4/vaunra_dash.png"),
+    SheetInto(boss_images[0].stop, "dat/img/stage4/vaunra_stop.png"),
+    SheetInto(boss_images[0].dashshot, "dat/img/stage4/vaunra_dashshot.png"),
+    Single(&boss_images[0].jump, "dat/img/stage4/vaunra_jump1.png"),
+    Single(&boss_images[0].jumpshot, "dat/img/stage4/vaunra_jumpshot.png"),
+    Single(&boss_images[0].shot, "dat/img/stage4/vaunra_shot.png"),
+    Single(&boss_images[0].bullet, "dat/img/stage4/vaunra_bullet.png"),
+    Single(&boss_images[0].damage, "dat/img/stage4/vaunra_damage.png"),
 };
 static const PictureLoad stage4_second_boss[] = {
-    {boss_images[1].run, "dat/img/stage4/sceline_run.png", 6, 128},
-    {boss_images[1].runshot, "dat/img/stage4/sceline_run.png", 6, 128},
-    {boss_images[1].dash, "dat/img/stage4/sceline_dash.png", 4, 128},
-    {boss_images[1].dashshot, "dat/img/stage4/sceline_dash.png", 4, 128},
-    {boss_images[1].stop, "dat/img/stage4/sceline_stop.png", 2, 128},
-    {&boss_images[1].jump, "dat/img/stage4/sceline_jump1.png", 0, 0},
-    {&boss_images[1].jumpshot, "dat/img/stage4/sceline_jumpshot.png", 0, 0},
-    {&boss_images[1].shot, "dat/img/stage4/sceline_shot.png", 0, 0},
-    {&boss_images[1].bullet, "dat/img/stage4/sceline_bullet.png", 0, 0},
-    {&boss_images[1].damage, "dat/img/stage4/sceline_damage.png", 0, 0},
+    SheetInto(boss_images[1].run, "dat/img/stage4/sceline_run.png"),
+    SheetInto(boss_images[1].runshot, "dat/img/stage4/sceline_run.png"),
+    SheetInto(boss_images[1].dash, "dat/img/stage4/sceline_dash.png"),
+    SheetInto(boss_images[1].dashshot, "dat/img/stage4/sceline_dash.png"),
+    SheetInto(boss_images[1].stop, "dat/img/stage4/sceline_stop.png"),
+    Single(&boss_images[1].jump, "dat/img/stage4/sceline_jump1.png"),
+    Single(&boss_images[1].jumpshot, "dat/img/stage4/sceline_jumpshot.png"),
+    Single(&boss_images[1].shot, "dat/img/stage4/sceline_shot.png"),
+    Single(&boss_images[1].bullet, "dat/img/stage4/sceline_bullet.png"),
+    Single(&boss_images[1].damage, "dat/img/stage4/sceline_damage.png"),
 };
 
 #define LIST(rows) {rows, (int)(sizeof rows / sizeof rows[0])}
@@ -137,12 +133,17 @@ static void ReleaseSlots(int* slots, int count) {
   }
 }
 
+template <int N>
+static void ReleaseAll(int (&slots)[N]) {
+  ReleaseSlots(slots, N);
+}
+
 static void ReleaseBossSet(BossImageSet* set) {
-  ReleaseSlots(set->run, 6);
-  ReleaseSlots(set->dash, 4);
-  ReleaseSlots(set->stop, 2);
-  ReleaseSlots(set->runshot, 6);
-  ReleaseSlots(set->dashshot, 4);
+  ReleaseAll(set->run);
+  ReleaseAll(set->dash);
+  ReleaseAll(set->stop);
+  ReleaseAll(set->runshot);
+  ReleaseAll(set->dashshot);
   ReleaseSlots(&set->jump, 1);
   ReleaseSlots(&set->jumpshot, 1);
   ReleaseSlots(&set->shot, 1);
@@ -170,11 +171,11 @@ static void LoadPicture(int* slot, const char* path) {
 static void LoadPictures(PictureList list) {
   for (int i = 0; i < list.count; i++) {
     const PictureLoad& p = list.rows[i];
-    if (p.frames == 0) {
-      LoadPicture(p.slots, p.path);
+    if (p.form.frames == 0) {
+      LoadPicture(p.slots, p.form.path);
     } else {
-      ReleaseSlots(p.slots, p.frames);
-      LoadImageFrames(p.path, p.frames, p.frames, 1, p.cell, p.cell, p.slots, 0);
+      ReleaseSlots(p.slots, p.form.frames);
+      LoadSheet(p);
     }
   }
 }

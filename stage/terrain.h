@@ -7,6 +7,7 @@ struct TerrainSegment {
   float angle;  // atan2(y2 - y1, x2 - x1)
 };
 
+// The map tool refuses a stage with more segments (tools/game_facts.py reads it).
 enum { TERRAIN_SEGMENT_MAX = 512 };
 extern TerrainSegment terrain_segments[TERRAIN_SEGMENT_MAX];
 extern int terrain_segment_count;

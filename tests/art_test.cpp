@@ -1,7 +1,7 @@
 // The generated picture tree: every picture the game loads (except the stage
 // backgrounds) must exist with the size the drawing code relies on, sheets
-// must hold their frames side by side, every frame must show something, and
-// sprites must have a transparent background.
+// must hold the frames the game cuts them into side by side, every frame must
+// show something, and sprites must have a transparent background.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,7 +9,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
+
+#include "assets/catalogue.h"
 
 namespace {
 
@@ -22,8 +25,10 @@ struct Picture {
   Background background;
 };
 
+// The pictures the game loads whole; the sheets it cuts are the catalogue's
+// kSheetForms.
 // clang-format off
-const Picture kPictures[] = {
+const Picture kSingles[] = {
   // path                                   frames  cell w  cell h  background
   {"dat/img/title/quenth.png",                   1,    640,    480, kOpaque},
   {"dat/img/title/gameover.png",                 1,    640,    480, kOpaque},
@@ -64,10 +69,6 @@ const Picture kPictures[] = {
   {"dat/img/adv/back1.png",                      1,    640,    480, kOpaque},
   {"dat/img/adv/back2.png",                      1,    640,    480, kOpaque},
   // the heroine, her shots and the status display
-  {"dat/img/char/frima_run.png",                 6,    128,    128, kSeeThrough},
-  {"dat/img/char/frima_dash.png",                4,    128,    128, kSeeThrough},
-  {"dat/img/char/frima_stop.png",                2,    128,    128, kSeeThrough},
-  {"dat/img/char/frima_dashshot.png",            4,    128,    128, kSeeThrough},
   {"dat/img/char/frima_jump.png",                1,    128,    128, kSeeThrough},
   {"dat/img/char/frima_jumpshot.png",            1,    128,    128, kSeeThrough},
   {"dat/img/char/frima_shot.png",                1,    128,    128, kSeeThrough},
@@ -86,60 +87,30 @@ const Picture kPictures[] = {
   {"dat/img/char/mahojin.png",                   1,     64,     64, kSeeThrough},
   {"dat/img/char/frima_tame_eff.png",            1,    128,    128, kSeeThrough},
   {"dat/img/char/tame.png",                      1,     16,     16, kSeeThrough},
-  {"dat/img/char/hikari.png",                    4,     32,     32, kSeeThrough},
   {"dat/img/char/cutin.png",                     1,    640,    180, kAny},
   // stage 1
-  {"dat/img/stage1/enemy01.png",                 3,     96,     96, kSeeThrough},
-  {"dat/img/stage1/enemy02.png",                 4,     64,     64, kSeeThrough},
-  {"dat/img/stage1/enemy03.png",                 5,     96,     96, kSeeThrough},
-  {"dat/img/stage1/hondra_run.png",              6,    128,    128, kSeeThrough},
-  {"dat/img/stage1/hondra_dash.png",             4,    128,    128, kSeeThrough},
-  {"dat/img/stage1/hondra_stop.png",             2,    128,    128, kSeeThrough},
-  {"dat/img/stage1/hondra_runshot.png",          6,    128,    128, kSeeThrough},
-  {"dat/img/stage1/hondra_dashshot.png",         4,    128,    128, kSeeThrough},
   {"dat/img/stage1/hondra_jump.png",             1,    128,    128, kSeeThrough},
   {"dat/img/stage1/hondra_jumpshot.png",         1,    128,    128, kSeeThrough},
   {"dat/img/stage1/hondra_shot.png",             1,    128,    128, kSeeThrough},
   {"dat/img/stage1/hondra_bullet.png",           1,     60,     60, kSeeThrough},
   {"dat/img/stage1/hondra_damage.png",           1,    128,    128, kSeeThrough},
   // stage 2
-  {"dat/img/stage2/enemy01.png",                 4,     96,     96, kSeeThrough},
   {"dat/img/stage2/enemy02.png",                 1,     96,     96, kSeeThrough},
-  {"dat/img/stage2/enemy03.png",                 4,     64,     64, kSeeThrough},
-  {"dat/img/stage2/gelmina_stop.png",            2,    128,    128, kSeeThrough},
   {"dat/img/stage2/gelmina_shot.png",            1,    128,    128, kSeeThrough},
   {"dat/img/stage2/gelmina_bullet.png",          1,     52,     52, kSeeThrough},
   {"dat/img/stage2/gelmina_damage.png",          1,    128,    128, kSeeThrough},
   // stage 3
-  {"dat/img/stage3/enemy01.png",                 4,     96,     96, kSeeThrough},
-  {"dat/img/stage3/enemy02.png",                 4,     64,     64, kSeeThrough},
-  {"dat/img/stage3/enemy03.png",                 4,     96,     96, kSeeThrough},
-  {"dat/img/stage3/dolcet_run.png",              6,    128,    128, kSeeThrough},
-  {"dat/img/stage3/dolcet_dash.png",             4,    128,    128, kSeeThrough},
-  {"dat/img/stage3/dolcet_stop.png",             2,    128,    128, kSeeThrough},
-  {"dat/img/stage3/dolcet_runshot.png",          6,    128,    128, kSeeThrough},
-  {"dat/img/stage3/dolcet_dashshot.png",         4,    128,    128, kSeeThrough},
   {"dat/img/stage3/dolcet_jump1.png",            1,    128,    128, kSeeThrough},
   {"dat/img/stage3/dolcet_jumpshot.png",         1,    128,    128, kSeeThrough},
   {"dat/img/stage3/dolcet_shot.png",             1,    128,    128, kSeeThrough},
   {"dat/img/stage3/dolcet_bullet.png",           1,     60,     20, kSeeThrough},
   {"dat/img/stage3/dolcet_damage.png",           1,    128,    128, kSeeThrough},
   // stage 4
-  {"dat/img/stage4/enemy01.png",                 4,     64,     64, kSeeThrough},
-  {"dat/img/stage4/enemy02.png",                 4,     64,     64, kSeeThrough},
-  {"dat/img/stage4/enemy03.png",                 4,     64,     64, kSeeThrough},
-  {"dat/img/stage4/vaunra_run.png",              6,    128,    128, kSeeThrough},
-  {"dat/img/stage4/vaunra_dash.png",             4,    128,    128, kSeeThrough},
-  {"dat/img/stage4/vaunra_stop.png",             2,    128,    128, kSeeThrough},
-  {"dat/img/stage4/vaunra_dashshot.png",         4,    128,    128, kSeeThrough},
   {"dat/img/stage4/vaunra_jump1.png",            1,    128,    128, kSeeThrough},
   {"dat/img/stage4/vaunra_jumpshot.png",         1,    128,    128, kSeeThrough},
   {"dat/img/stage4/vaunra_shot.png",             1,    128,    128, kSeeThrough},
   {"dat/img/stage4/vaunra_bullet.png",           1,     64,     64, kSeeThrough},
   {"dat/img/stage4/vaunra_damage.png",           1,    128,    128, kSeeThrough},
-  {"dat/img/stage4/sceline_run.png",             6,    128,    128, kSeeThrough},
-  {"dat/img/stage4/sceline_dash.png",            4,    128,    128, kSeeThrough},
-  {"dat/img/stage4/sceline_stop.png",            2,    128,    128, kSeeThrough},
   {"dat/img/stage4/sceline_jump1.png",           1,    128,    128, kSeeThrough},
   {"dat/img/stage4/sceline_jumpshot.png",        1,    128,    128, kSeeThrough},
   {"dat/img/stage4/sceline_shot.png",            1,    128,    128, kSeeThrough},
@@ -147,6 +118,14 @@ const Picture kPictures[] = {
   {"dat/img/stage4/sceline_damage.png",          1,    128,    128, kSeeThrough},
 };
 // clang-format on
+
+// Every sheet is a sprite sheet: see-through around its figures.
+std::vector<Picture> AllPictures() {
+  std::vector<Picture> all(std::begin(kSingles), std::end(kSingles));
+  for (const SheetForm& form : kSheetForms)
+    all.push_back({form.path, form.frames, form.cell_w, form.cell_h, kSeeThrough});
+  return all;
+}
 
 std::string DataRoot() { return std::string(DATA_DIR) + "/"; }
 
@@ -199,7 +178,7 @@ class PictureTree : public ::testing::Test {
 };
 
 TEST_F(PictureTree, EveryPictureHasItsSizeAndEveryFrameShowsSomething) {
-  for (const Picture& p : kPictures) {
+  for (const Picture& p : AllPictures()) {
     SCOPED_TRACE(p.path);
     SDL_Surface* s = LoadRgba(p.path);
     if (!s) continue;
@@ -229,7 +208,7 @@ TEST_F(PictureTree, EveryPictureHasItsSizeAndEveryFrameShowsSomething) {
 
 // Neighbouring frames of an animation must differ, or the sheet does not animate.
 TEST_F(PictureTree, AnimationFramesDiffer) {
-  for (const Picture& p : kPictures) {
+  for (const Picture& p : AllPictures()) {
     if (p.frames < 2) continue;
     SCOPED_TRACE(p.path);
     SDL_Surface* s = LoadRgba(p.path);

@@ -11,6 +11,7 @@
 
 #include "app/input.h"
 #include "app/main_loop.h"
+#include "assets/catalogue.h"
 #include "audio/audio.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
@@ -606,19 +607,15 @@ TEST(PlayerPictures, SheetsAreOneRowOf128PixelFrames) {
   RecReset();
   LoadPlayerImages();
   std::vector<RecordedCall> sheets = RecCallsOf("LoadImageFrames");
-  struct Row {
-    const char* path;
-    int count;
-  };
-  const Row expect[] = {
-      {"dat/img/char/frima_run.png", 6},  {"dat/img/char/frima_dash.png", 4},
-      {"dat/img/char/frima_stop.png", 2}, {"dat/img/char/frima_run.png", 6},
-      {"dat/img/char/frima_dashshot.png", 4},
-  };
+  const char* const expect[] = {"dat/img/char/frima_run.png", "dat/img/char/frima_dash.png",
+                                "dat/img/char/frima_stop.png", "dat/img/char/frima_run.png",
+                                "dat/img/char/frima_dashshot.png"};
   ASSERT_EQ(sheets.size(), 5u);
   for (int i = 0; i < 5; i++) {
-    EXPECT_EQ(sheets[i].text, expect[i].path);
-    EXPECT_EQ(sheets[i].args, (std::vector<double>{(double)expect[i].count, (double)expect[i].count,
+    EXPECT_EQ(sheets[i].text, expect[i]);
+    const SheetForm* form = FindSheetForm(expect[i]);
+    ASSERT_NE(form, nullptr) << expect[i];
+    EXPECT_EQ(sheets[i].args, (std::vector<double>{(double)form->frames, (double)form->frames,
                                                     1, 128, 128}));
   }
   std::vector<std::string> singles;
@@ -646,18 +643,27 @@ TEST(PlayerDeath, TheThreeWaysToDie) {
       {0, -1, 500, 1215, 1},
       {0, 5, 500, 1500, 0},      // y exactly 1500 is still in the stage
       {0, 5, 500, 1500.5f, 1},
-      {3, 5, 12000, 1231, 1},    // stage 4 pits
-      {3, 5, 12000, 1230, 0},
-      {3, 5, 11000, 1231, 0},
-      {3, 5, 11000.5f, 1231, 1},
-      {3, 5, 12340, 1231, 0},
-      {3, 5, 12500, 1231, 0},    // between the pits
-      {3, 5, 12583, 1231, 0},
-      {3, 5, 13000, 1231, 1},
-      {3, 5, 13410, 1231, 0},
-      {2, 5, 12000, 1231, 0},    // other stages have no pits
   };
-  for (const Row& row : rows) {
+  // Stage 4's pits: open on both sides, deadly only below their depth, and
+  // nowhere else.
+  const float deep = kStage4PitDepth + 1;
+  const Pit first = kStage4Pits[0], second = kStage4Pits[1];
+  const float middle = (first.left + first.right) / 2;
+  const Row pit_rows[] = {
+      {3, 5, middle, deep, 1},
+      {3, 5, middle, kStage4PitDepth, 0},
+      {3, 5, first.left, deep, 0},
+      {3, 5, first.left + 0.5f, deep, 1},
+      {3, 5, first.right, deep, 0},
+      {3, 5, (first.right + second.left) / 2, deep, 0},  // between the pits
+      {3, 5, second.left, deep, 0},
+      {3, 5, (second.left + second.right) / 2, deep, 1},
+      {3, 5, second.right, deep, 0},
+      {2, 5, middle, deep, 0},  // other stages have no pits
+  };
+  std::vector<Row> all(std::begin(rows), std::end(rows));
+  all.insert(all.end(), std::begin(pit_rows), std::end(pit_rows));
+  for (const Row& row : all) {
     StandOnFloor(row.x);
     stage_index = row.stage;
     player.hp = row.hp;

@@ -179,17 +179,16 @@ TEST_F(StageMaps, BossesEnterOverTheArenaFloorAndLandOnIt) {
 
 TEST_F(StageMaps, Stage4PitsHaveNothingToStandOnBelowTheDeathLine) {
   Load(4);
-  const float pits[][2] = {{11000, 12340}, {12583, 13410}};
   int platforms = 0;
-  for (const auto& pit : pits) {
-    for (float x = pit[0] + 1; x < pit[1]; x += 4) {
+  for (const Pit& pit : kStage4Pits) {
+    for (float x = pit.left + 1; x < pit.right; x += 4) {
       for (int i = 0; i < terrain_segment_count; i++) {
         const TerrainSegment* s = &terrain_segments[i];
         if (SegmentIsWall(s) || !(s->x1 < x && x < s->x2)) continue;
         const float line_y = LineYAt(s, x);
         if (line_y > 1500 + 60) continue;  // below anything a falling body reaches
-        // Anything standing here must be alive: its centre no lower than 1230.
-        EXPECT_LE(line_y - kStandHeight, 1230) << "floor line " << i << " at x " << x;
+        // Anything standing here must be alive: its centre no lower than the pit's depth.
+        EXPECT_LE(line_y - kStandHeight, kStage4PitDepth) << "floor line " << i << " at x " << x;
         if (PointOnPositiveSide(s, x, line_y - 1)) platforms++;
       }
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "assets/catalogue.h"
 #include "boss/boss.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
@@ -33,51 +34,62 @@ struct Load {
 
 const int kHalf = -1;  // `cell` of a stage picture half
 
+// A sheet, cut into the frames and square cells the catalogue gives it.
+Load Sheet(const std::string& path) {
+  const SheetForm* form = FindSheetForm(path.c_str());
+  EXPECT_NE(form, nullptr) << path << " is not in kSheetForms";
+  if (form == nullptr) return {path, -1, -1};
+  EXPECT_EQ(form->cell_w, form->cell_h) << path;
+  return {path, form->frames, form->cell_w};
+}
+
+Load Single(const std::string& path) { return {path, 0, 0}; }
+
 std::vector<Load> StageLoads(int stage) {
   std::string dir = "dat/img/stage" + std::to_string(stage) + "/";
   std::vector<Load> loads = {{dir + "haikei1.jpg", 98, kHalf}, {dir + "haikei2.jpg", 98, kHalf}};
   auto add = [&](std::vector<Load> more) { loads.insert(loads.end(), more.begin(), more.end()); };
   auto boss = [&](const std::string& name, const char* jump) {
     std::string b = dir + name;
-    return std::vector<Load>{{b + "_run.png", 6, 128},    {b + "_dash.png", 4, 128},
-                             {b + "_stop.png", 2, 128},   {b + "_runshot.png", 6, 128},
-                             {b + "_dashshot.png", 4, 128}, {b + jump, 0, 0},
-                             {b + "_jumpshot.png", 0, 0}, {b + "_shot.png", 0, 0},
-                             {b + "_bullet.png", 0, 0},   {b + "_damage.png", 0, 0}};
+    return std::vector<Load>{Sheet(b + "_run.png"),      Sheet(b + "_dash.png"),
+                             Sheet(b + "_stop.png"),     Sheet(b + "_runshot.png"),
+                             Sheet(b + "_dashshot.png"), Single(b + jump),
+                             Single(b + "_jumpshot.png"), Single(b + "_shot.png"),
+                             Single(b + "_bullet.png"),  Single(b + "_damage.png")};
   };
-  const Load bullet = {"dat/img/char/enemy_bullet.png", 0, 0};
-  const std::vector<Load> life_bar = {{"dat/img/char/bosshp.png", 0, 0},
-                                      {"dat/img/char/boss_hpbox.png", 0, 0}};
+  const Load bullet = Single("dat/img/char/enemy_bullet.png");
+  const std::vector<Load> life_bar = {Single("dat/img/char/bosshp.png"),
+                                      Single("dat/img/char/boss_hpbox.png")};
   switch (stage) {
     case 1:
-      add({{dir + "enemy01.png", 3, 96}, {dir + "enemy02.png", 4, 64}, {dir + "enemy03.png", 5, 96}, bullet});
+      add({Sheet(dir + "enemy01.png"), Sheet(dir + "enemy02.png"), Sheet(dir + "enemy03.png"), bullet});
       add(boss("hondra", "_jump.png"));
       add(life_bar);
       break;
     case 2:
-      add({{dir + "enemy01.png", 4, 96}, {dir + "enemy02.png", 0, 0}, {dir + "enemy03.png", 4, 64}, bullet});
-      add({{dir + "gelmina_stop.png", 2, 128}, {dir + "gelmina_shot.png", 0, 0},
-           {dir + "gelmina_shot.png", 0, 0}, {dir + "gelmina_shot.png", 0, 0},
-           {dir + "gelmina_bullet.png", 0, 0}, {dir + "gelmina_damage.png", 0, 0}});
+      add({Sheet(dir + "enemy01.png"), Single(dir + "enemy02.png"), Sheet(dir + "enemy03.png"), bullet});
+      add({Sheet(dir + "gelmina_stop.png"), Single(dir + "gelmina_shot.png"),
+           Single(dir + "gelmina_shot.png"), Single(dir + "gelmina_shot.png"),
+           Single(dir + "gelmina_bullet.png"), Single(dir + "gelmina_damage.png")});
       add(life_bar);
       break;
     case 3:
-      add({{dir + "enemy01.png", 4, 96}, {dir + "enemy02.png", 4, 64}, {dir + "enemy03.png", 4, 96}, bullet});
+      add({Sheet(dir + "enemy01.png"), Sheet(dir + "enemy02.png"), Sheet(dir + "enemy03.png"), bullet});
       add(boss("dolcet", "_jump1.png"));
       add(life_bar);
       break;
     case 4: {
-      add({{dir + "enemy01.png", 4, 64}, {dir + "enemy02.png", 4, 64}, {dir + "enemy03.png", 4, 64}, bullet});
+      add({Sheet(dir + "enemy01.png"), Sheet(dir + "enemy02.png"), Sheet(dir + "enemy03.png"), bullet});
       std::string v = dir + "vaunra", s = dir + "sceline";
-      add({{v + "_run.png", 6, 128}, {v + "_run.png", 6, 128}, {v + "_dash.png", 4, 128},
-           {v + "_stop.png", 2, 128}, {v + "_dashshot.png", 4, 128}, {v + "_jump1.png", 0, 0},
-           {v + "_jumpshot.png", 0, 0}, {v + "_shot.png", 0, 0}, {v + "_bullet.png", 0, 0},
-           {v + "_damage.png", 0, 0}});
+      add({Sheet(v + "_run.png"), Sheet(v + "_run.png"), Sheet(v + "_dash.png"),
+           Sheet(v + "_stop.png"), Sheet(v + "_dashshot.png"), Single(v + "_jump1.png"),
+           Single(v + "_jumpshot.png"), Single(v + "_shot.png"), Single(v + "_bullet.png"),
+           Single(v + "_damage.png")});
       add(life_bar);
-      add({{s + "_run.png", 6, 128}, {s + "_run.png", 6, 128}, {s + "_dash.png", 4, 128},
-           {s + "_dash.png", 4, 128}, {s + "_stop.png", 2, 128}, {s + "_jump1.png", 0, 0},
-           {s + "_jumpshot.png", 0, 0}, {s + "_shot.png", 0, 0}, {s + "_bullet.png", 0, 0},
-           {s + "_damage.png", 0, 0}});
+      add({Sheet(s + "_run.png"), Sheet(s + "_run.png"), Sheet(s + "_dash.png"),
+           Sheet(s + "_dash.png"), Sheet(s + "_stop.png"), Single(s + "_jump1.png"),
+           Single(s + "_jumpshot.png"), Single(s + "_shot.png"), Single(s + "_bullet.png"),
+           Single(s + "_damage.png")});
       break;
     }
   }

@@ -1,7 +1,11 @@
 // The line-segment terrain: the map reader and the questions movers ask of it.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "kit/kit.h"
@@ -176,6 +180,9 @@ class MapReader : public ::testing::Test {
     KitConfigure(config);
     RecReset();
   }
+  void TearDown() override {
+    if (!row_root.empty()) std::filesystem::remove_all(row_root);
+  }
   // Loads dat/mapdat/<name> of the fixture root; false when it cannot be opened.
   bool Load(const char* name) {
     std::string path = std::string("dat/mapdat/") + name;
@@ -191,6 +198,26 @@ class MapReader : public ::testing::Test {
     EXPECT_EQ(s.x2, x2) << "segment " << i;
     EXPECT_EQ(s.y2, y2) << "segment " << i;
     EXPECT_EQ(s.angle, atan2f(y2 - y1, x2 - x1)) << "segment " << i;
+  }
+
+  // Loads a map of `lines` floor pieces 10 px long side by side, written into
+  // a data root of its own: the table's size is the code's, so the map is made
+  // to measure.
+  std::string row_root;
+  bool LoadRow(int lines) {
+    char tmpl[] = "/tmp/grelvane_map_XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) return false;
+    row_root = tmpl;
+    std::filesystem::create_directories(row_root + "/dat/mapdat");
+    std::ofstream out(row_root + "/dat/mapdat/row.txt");
+    for (int i = 0; i < lines; i++) out << i * 10 << ", 1000, " << i * 10 + 10 << ", 1000\n";
+    out.close();
+    KitHostConfig config;
+    config.headless = 1;
+    config.data_root = row_root.c_str();
+    KitConfigure(config);
+    RecReset();
+    return Load("row.txt");
   }
 };
 
@@ -227,19 +254,21 @@ TEST_F(MapReader, EmptyFileGivesNoSegmentsAndNumbersStartAtZero) {
 }
 
 TEST_F(MapReader, ExactlyFullTableIsReadWithoutComplaint) {
-  ASSERT_TRUE(Load("full512.txt"));
-  ASSERT_EQ(terrain_segment_count, 512);
+  const int last = TERRAIN_SEGMENT_MAX - 1;
+  ASSERT_TRUE(LoadRow(TERRAIN_SEGMENT_MAX));
+  ASSERT_EQ(terrain_segment_count, TERRAIN_SEGMENT_MAX);
   ExpectSegment(0, 0, 1000, 10, 1000);
-  ExpectSegment(511, 5110, 1000, 5120, 1000);
+  ExpectSegment(last, last * 10, 1000, last * 10 + 10, 1000);
   EXPECT_TRUE(RecDebugLog().empty());
 }
 
 TEST_F(MapReader, LinesPastTheTableAreReportedNotStored) {
-  ASSERT_TRUE(Load("over512.txt"));  // 515 lines
-  ASSERT_EQ(terrain_segment_count, 512);
-  ExpectSegment(511, 5110, 1000, 5120, 1000);
+  const int last = TERRAIN_SEGMENT_MAX - 1;
+  ASSERT_TRUE(LoadRow(TERRAIN_SEGMENT_MAX + 3));
+  ASSERT_EQ(terrain_segment_count, TERRAIN_SEGMENT_MAX);
+  ExpectSegment(last, last * 10, 1000, last * 10 + 10, 1000);
   ASSERT_EQ(RecDebugLog().size(), 1u);
-  EXPECT_NE(RecDebugLog()[0].find("512"), std::string::npos);
+  EXPECT_NE(RecDebugLog()[0].find(std::to_string(TERRAIN_SEGMENT_MAX)), std::string::npos);
 }
 
 }  // namespace

@@ -261,14 +261,30 @@ def write_single(path, st, p):
     save_png(surf, path)
 
 
-def write_character(dir_, prefix, st, names, heavy=False):
-    """names: which pictures this character has: keys of the table below."""
+def _game_path(img_dir, path):
+    """A picture's path as the game names it ('dat/img/...')."""
+    return 'dat/img/' + os.path.relpath(path, img_dir).replace(os.sep, '/')
+
+
+def _frames(facts, img_dir, path):
+    """The frame count the game cuts the sheet at `path` into; its cells must
+    be the figure cell."""
+    game_path = _game_path(img_dir, path)
+    form = facts.sheet(game_path)
+    if form is None or form[1:] != (CELL, CELL):
+        raise ValueError(f"{game_path}: the game cuts no sheet of {CELL} px cells from it")
+    return form[0]
+
+
+def write_character(img_dir, folder, prefix, st, names, facts, heavy=False):
+    """names: which pictures this character has: keys of the tables below;
+    the sheets get the frame counts the game cuts them into."""
     makers = {
-        'run': lambda: [run_pose(st, i, heavy=heavy) for i in range(6)],
-        'runshot': lambda: [run_pose(st, i, shoot=True, heavy=heavy) for i in range(6)],
-        'dash': lambda: [dash_pose(st, i) for i in range(4)],
-        'dashshot': lambda: [dash_pose(st, i, shoot=True) for i in range(4)],
-        'stop': lambda: [stop_pose(st, i) for i in range(2)],
+        'run': lambda n: [run_pose(st, i, n=n, heavy=heavy) for i in range(n)],
+        'runshot': lambda n: [run_pose(st, i, n=n, shoot=True, heavy=heavy) for i in range(n)],
+        'dash': lambda n: [dash_pose(st, i, n=n) for i in range(n)],
+        'dashshot': lambda n: [dash_pose(st, i, n=n, shoot=True) for i in range(n)],
+        'stop': lambda n: [stop_pose(st, i) for i in range(n)],
     }
     singles = {
         'jump': lambda: jump_pose(st),
@@ -278,29 +294,33 @@ def write_character(dir_, prefix, st, names, heavy=False):
         'damage': lambda: damage_pose(st),
     }
     for name in names:
-        path = os.path.join(dir_, '%s_%s.png' % (prefix, name))
+        path = os.path.join(img_dir, folder, '%s_%s.png' % (prefix, name))
         if name in makers:
-            write_sheet(path, st, makers[name]())
+            write_sheet(path, st, makers[name](_frames(facts, img_dir, path)))
         else:
             write_single(path, st, singles[name]())
 
 
-def write_gelmina(dir_):
+def write_gelmina(img_dir, facts):
     st = GELMINA
-    write_sheet(os.path.join(dir_, 'gelmina_stop.png'), st, [float_pose(st, i) for i in range(2)])
-    write_single(os.path.join(dir_, 'gelmina_shot.png'), st, float_pose(st, 0, cast=True))
-    write_single(os.path.join(dir_, 'gelmina_damage.png'), st, float_pose(st, 0, hurt=True))
+    folder = os.path.join(img_dir, 'stage2')
+    stop = os.path.join(folder, 'gelmina_stop.png')
+    write_sheet(stop, st, [float_pose(st, i) for i in range(_frames(facts, img_dir, stop))])
+    write_single(os.path.join(folder, 'gelmina_shot.png'), st, float_pose(st, 0, cast=True))
+    write_single(os.path.join(folder, 'gelmina_damage.png'), st, float_pose(st, 0, hurt=True))
 
 
-def generate_cast(img_dir):
-    char = os.path.join(img_dir, 'char')
-    write_character(char, 'frima', FRIMA, ['run', 'dash', 'stop', 'dashshot', 'jump', 'jumpshot', 'shot', 'damage'])
-    write_character(os.path.join(img_dir, 'stage1'), 'hondra', HONDRA,
-                    ['run', 'dash', 'stop', 'runshot', 'dashshot', 'jump', 'jumpshot', 'shot', 'damage'], heavy=True)
-    write_gelmina(os.path.join(img_dir, 'stage2'))
-    write_character(os.path.join(img_dir, 'stage3'), 'dolcet', DOLCET,
-                    ['run', 'dash', 'stop', 'runshot', 'dashshot', 'jump1', 'jumpshot', 'shot', 'damage'])
-    write_character(os.path.join(img_dir, 'stage4'), 'vaunra', VAUNRA,
-                    ['run', 'dash', 'stop', 'dashshot', 'jump1', 'jumpshot', 'shot', 'damage'])
-    write_character(os.path.join(img_dir, 'stage4'), 'sceline', SCELINE,
-                    ['run', 'dash', 'stop', 'jump1', 'jumpshot', 'shot', 'damage'])
+def generate_cast(img_dir, facts):
+    write_character(img_dir, 'char', 'frima', FRIMA,
+                    ['run', 'dash', 'stop', 'dashshot', 'jump', 'jumpshot', 'shot', 'damage'], facts)
+    write_character(img_dir, 'stage1', 'hondra', HONDRA,
+                    ['run', 'dash', 'stop', 'runshot', 'dashshot', 'jump', 'jumpshot', 'shot', 'damage'],
+                    facts, heavy=True)
+    write_gelmina(img_dir, facts)
+    write_character(img_dir, 'stage3', 'dolcet', DOLCET,
+                    ['run', 'dash', 'stop', 'runshot', 'dashshot', 'jump1', 'jumpshot', 'shot', 'damage'],
+                    facts)
+    write_character(img_dir, 'stage4', 'vaunra', VAUNRA,
+                    ['run', 'dash', 'stop', 'dashshot', 'jump1', 'jumpshot', 'shot', 'damage'], facts)
+    write_character(img_dir, 'stage4', 'sceline', SCELINE,
+                    ['run', 'dash', 'stop', 'jump1', 'jumpshot', 'shot', 'damage'], facts)

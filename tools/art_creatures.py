@@ -620,24 +620,40 @@ def gear_crawler(ctx, i):
 
 
 ENEMIES = [
-    # folder, file, frames, cell, routine
-    ('stage1', 'enemy01.png', 3, 96, capshroom),
-    ('stage1', 'enemy02.png', 4, 64, bumblewisp),
-    ('stage1', 'enemy03.png', 5, 96, thornboar),
-    ('stage2', 'enemy01.png', 4, 96, gargoyle),
-    ('stage2', 'enemy02.png', 1, 96, phantom),
-    ('stage2', 'enemy03.png', 4, 64, swallow),
-    ('stage3', 'enemy01.png', 4, 96, armour),
-    ('stage3', 'enemy02.png', 4, 64, bat),
-    ('stage3', 'enemy03.png', 4, 96, lantern_doll),
-    ('stage4', 'enemy01.png', 4, 64, drone),
-    ('stage4', 'enemy02.png', 4, 64, eye_turret),
-    ('stage4', 'enemy03.png', 4, 64, gear_crawler),
+    # folder, file, routine, size of a picture the game loads whole (a sheet's
+    # frames and cells are the ones the game cuts it into)
+    ('stage1', 'enemy01.png', capshroom, None),
+    ('stage1', 'enemy02.png', bumblewisp, None),
+    ('stage1', 'enemy03.png', thornboar, None),
+    ('stage2', 'enemy01.png', gargoyle, None),
+    ('stage2', 'enemy02.png', phantom, 96),
+    ('stage2', 'enemy03.png', swallow, None),
+    ('stage3', 'enemy01.png', armour, None),
+    ('stage3', 'enemy02.png', bat, None),
+    ('stage3', 'enemy03.png', lantern_doll, None),
+    ('stage4', 'enemy01.png', drone, None),
+    ('stage4', 'enemy02.png', eye_turret, None),
+    ('stage4', 'enemy03.png', gear_crawler, None),
 ]
 
 
-def generate_enemies(img_dir):
-    for folder, name, frames, cell, routine in ENEMIES:
+def _form(facts, folder, name, single):
+    game_path = f'dat/img/{folder}/{name}'
+    form = facts.sheet(game_path)
+    if (form is None) == (single is None):
+        raise ValueError(f"{game_path}: the game loads it " + ("whole" if form is None else "as a sheet"))
+    if form is None:
+        return 1, single
+    frames, cell_w, cell_h = form
+    if cell_w != cell_h:
+        raise ValueError(f"{game_path}: creature cells are square")
+    return frames, cell_w
+
+
+def generate_enemies(img_dir, facts):
+    for folder, name, routine, single in ENEMIES:
+        frames, cell = _form(facts, folder, name, single)
+
         def frame(ctx, i, routine=routine, cell=cell):
             mirrored(ctx, cell)
             routine(ctx, i)

@@ -333,18 +333,23 @@ def charge_particle():
     return surf
 
 
-def light_frames():
+def light_frames(facts):
+    """The sparkles the special attack scatters, in the sheet's cells (drawn
+    for 32 px and scaled to them), one colour a frame in turn."""
+    frames, cell_w, cell_h = facts.sheet('dat/img/char/hikari.png')
     cols = [rgb('#ffe060'), rgb('#60f0ff'), rgb('#ff70d0'), rgb('#a0ff80')]
 
     def frame(ctx, i):
-        radial_glow(ctx, 16, 16, 16, with_alpha(cols[i], 0.95), mid=(0.45, with_alpha(cols[i], 0.6)))
+        ctx.scale(cell_w / 32, cell_h / 32)
+        col = cols[i % len(cols)]
+        radial_glow(ctx, 16, 16, 16, with_alpha(col, 0.95), mid=(0.45, with_alpha(col, 0.6)))
         circle(ctx, 16, 16, 5)
         set_col(ctx, (1, 1, 1, 1))
         ctx.fill()
         star(ctx, 16, 16, 14, 2.2, 4, i * math.pi / 8)
         set_col(ctx, (1, 1, 1, 0.85))
         ctx.fill()
-    return make_sheet(4, 32, 32, frame)
+    return make_sheet(frames, cell_w, cell_h, frame)
 
 
 def ready_label():
@@ -365,7 +370,7 @@ def ready_label():
     return surf
 
 
-def generate_effects(img_dir):
+def generate_effects(img_dir, facts):
     char = os.path.join(img_dir, 'char')
     save_png(frima_bullet(), os.path.join(char, 'frima_bullet.png'))
     save_png(frima_charge_bullet(), os.path.join(char, 'frima_tame_bullet.png'))
@@ -380,7 +385,7 @@ def generate_effects(img_dir):
     save_png(magic_circle(), os.path.join(char, 'mahojin.png'))
     save_png(charged_glow(), os.path.join(char, 'frima_tame_eff.png'))
     save_png(charge_particle(), os.path.join(char, 'tame.png'))
-    save_png(light_frames(), os.path.join(char, 'hikari.png'))
+    save_png(light_frames(facts), os.path.join(char, 'hikari.png'))
     save_png(hondra_bullet(), os.path.join(img_dir, 'stage1', 'hondra_bullet.png'))
     save_png(gelmina_bullet(), os.path.join(img_dir, 'stage2', 'gelmina_bullet.png'))
     save_png(dolcet_bullet(), os.path.join(img_dir, 'stage3', 'dolcet_bullet.png'))

@@ -15,13 +15,15 @@ import art_creatures  # noqa: E402
 import art_effects  # noqa: E402
 import art_portraits  # noqa: E402
 import art_screens  # noqa: E402
+import game_facts  # noqa: E402
 
 
 def generate(source_dir, out_dir):
     img = os.path.join(out_dir, 'img')
-    art_cast.generate_cast(img)
-    art_creatures.generate_enemies(img)
-    art_effects.generate_effects(img)
+    facts = game_facts.facts(source_dir)
+    art_cast.generate_cast(img, facts)
+    art_creatures.generate_enemies(img, facts)
+    art_effects.generate_effects(img, facts)
     art_portraits.generate_portraits(img)
     art_screens.generate_screens(img)
 

@@ -32,12 +32,15 @@ static int ParseScreenshot(const char* text, Screenshot* out) {
 
 int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size) {
   memset(o, 0, sizeof *o);
-  o->data_dir = ".";
   for (int i = 1; i < argc; i++) {
     const char* arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     long long number = 0;
-    if (!strcmp(arg, "--window")) {
+    if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
+      o->help = 1;
+    } else if (!strcmp(arg, "--version")) {
+      o->version = 1;
+    } else if (!strcmp(arg, "--window")) {
       o->window = 1;
     } else if (!strcmp(arg, "--fullscreen")) {
       o->fullscreen = 1;

@@ -1,5 +1,5 @@
-// Command-line options of the program. With none, the game asks full screen
-// or window at start-up and reads ./dat.
+// Command-line options of the program. With none, the game follows the
+// player's settings and finds its data by itself.
 #pragma once
 
 enum { MAX_SCREENSHOTS = 64 };
@@ -10,11 +10,13 @@ struct Screenshot {
 };
 
 struct Options {
+  int help;         // --help, -h
+  int version;      // --version
   int window;       // --window
   int fullscreen;   // --fullscreen
   int headless;     // --headless
   int nodraw;       // --nodraw
-  const char* data_dir;     // --data DIR (holds dat/)
+  const char* data_dir;     // --data DIR (holds dat/); null: look for it
   int has_seed;
   unsigned seed;            // --seed N
   const char* replay_path;  // --replay FILE

@@ -1,29 +1,59 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "app/game_options.h"
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/places.h"
+#include "app/settings.h"
 #include "app/trace.h"
 #include "assets/texts.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 
+#ifndef GRELVANE_VERSION
+#define GRELVANE_VERSION "unknown"
+#endif
+
 static const char kUsage[] =
-    "usage: grelvane [--window | --fullscreen] [--headless [--nodraw]] [--data DIR]\n"
-    "                [--seed N] [--replay FILE | --record FILE] [--frames N]\n"
-    "                [--trace FILE] [--screenshot N:FILE ...] [--lang ja|en]\n"
-    "                [--speed 50..100]\n";
+    "usage: grelvane [OPTION]...\n"
+    "A 2D side-scrolling action game.\n"
+    "\n"
+    "  --window            start in a window, without asking\n"
+    "  --fullscreen        start full screen, without asking\n"
+    "  --data DIR          read the game data from DIR/dat\n"
+    "  -h, --help          show this help and end\n"
+    "  --version           show the version and end\n"
+    "\n"
+    "For developers and tests:\n"
+    "  --headless          no window, no sound device, no question; a virtual clock\n"
+    "  --nodraw            with --headless: skip drawing\n"
+    "  --seed N            seed of the random numbers\n"
+    "  --replay FILE       take the keys from FILE (and its seed)\n"
+    "  --record FILE       write the keys of the run, with its seed, to FILE\n"
+    "  --frames N          end after N frames\n"
+    "  --trace FILE        write one JSON object per frame to FILE\n"
+    "  --screenshot N:FILE write the picture of frame N to FILE as a PNG (repeatable)\n"
+    "\n"
+    "Assists:\n"
+    "  --lang ja|en        the language of the texts and conversations\n"
+    "  --speed 50..100     run the game at this share of its full speed, in percent\n"
+    "\n"
+    "Settings are read from $XDG_CONFIG_HOME/grelvane/settings.ini\n"
+    "(~/.config/grelvane/settings.ini); options given here win over them.\n";
 
 static Options options;
+static Settings settings;
 static Replay replay;  // large: kept out of the stack
 
 static int AskWindowMode() {
   if (options.window || options.headless) return 1;
   if (options.fullscreen) return 0;
+  if (settings.mode != MODE_ASK) return settings.mode == MODE_WINDOW;
   int answer = ShowMessageBox(GameText(TEXT_SCREEN_QUESTION), GameText(TEXT_SCREEN_CAPTION),
                               MB_YESNO | MB_ICONQUESTION);
   return answer == ID_NO;
@@ -32,6 +62,8 @@ static int AskWindowMode() {
 // The command line has the last word over the settings.
 static void ChooseGameOptions() {
   ResetGameOptions();
+  game_options.language = settings.language;
+  game_options.speed = settings.speed;
   if (options.has_language) game_options.language = options.language;
   if (options.has_speed) game_options.speed = options.speed;
 }
@@ -70,12 +102,59 @@ static int RunLoop(FILE* trace) {
   return 0;
 }
 
+// The settings file over the defaults; every line it ignores is named.
+static void ReadSettings(char* path, int size) {
+  settings = DefaultSettings();
+  if (!SettingsPath(path, size)) {
+    path[0] = 0;
+    return;
+  }
+  static SettingsReport report;
+  report = {};
+  LoadSettingsFile(path, &settings, &report);
+  for (int i = 0; i < report.count && i < SETTINGS_PROBLEMS_MAX; i++) {
+    const SettingsProblem& p = report.problems[i];
+    if (p.line) fprintf(stderr, "grelvane: %s line %d ignored: %s\n", path, p.line, p.message);
+    else fprintf(stderr, "grelvane: %s ignored: it %s\n", path, p.message);
+  }
+  if (report.count > SETTINGS_PROBLEMS_MAX)
+    fprintf(stderr, "grelvane: %s: %d more lines ignored\n", path, report.count - SETTINGS_PROBLEMS_MAX);
+}
+
+// A mappings file named in the settings is found beside the settings file
+// unless its path is absolute.
+static void PadMappingsPath(const char* settings_path, char* out, int size) {
+  const char* name = settings.pad_mappings;
+  const char* slash = strrchr(settings_path, '/');
+  if (name[0] == '/' || !slash) snprintf(out, (size_t)size, "%s", name);
+  else snprintf(out, (size_t)size, "%.*s/%s", (int)(slash - settings_path), settings_path, name);
+}
+
+static int FindData(DataSearch* search) {
+  char exe_dir[PLACE_MAX];
+  ExecutableDir(exe_dir, sizeof exe_dir);
+  FindDataRoot(options.data_dir, exe_dir, search);
+  if (search->found >= 0) return 1;
+  fprintf(stderr, "grelvane: the game data was not found. Looked for it in:\n");
+  for (int i = 0; i < search->count; i++) fprintf(stderr, "  %s\n", search->shown[i]);
+  fprintf(stderr, "Build the game first (see the README), or name the folder that holds dat/ with --data DIR.\n");
+  return 0;
+}
+
 int GameMain(int argc, char** argv) {
   char error[256];
   if (ParseOptions(argc, argv, &options, error, sizeof error) != 0) {
-    fprintf(stderr, "grelvane: %s\n%s", error, kUsage);
+    fprintf(stderr, "grelvane: %s\nTry 'grelvane --help'.\n", error);
     return 2;
   }
+  if (options.help || options.version) {
+    fputs(options.help ? kUsage : "grelvane " GRELVANE_VERSION "\n", stdout);
+    return 0;
+  }
+  static char settings_path[PLACE_MAX], mappings_path[PLACE_MAX], screenshot_dir[PLACE_MAX];
+  ReadSettings(settings_path, sizeof settings_path);
+  static DataSearch search;
+  if (!FindData(&search)) return 1;
   if (options.replay_path && !LoadReplayFile(options.replay_path, &replay, error, sizeof error)) {
     fprintf(stderr, "grelvane: %s\n", error);
     return 2;
@@ -84,7 +163,17 @@ int GameMain(int argc, char** argv) {
   KitHostConfig config;
   config.headless = options.headless;
   config.nodraw = options.nodraw;
-  config.data_root = options.data_dir;
+  config.data_root = search.roots[search.found];
+  config.scale = settings.scale;
+  config.smooth = settings.filter == FILTER_SMOOTH;
+  config.music_volume = settings.music;
+  config.effects_volume = settings.effects;
+  config.bindings = settings.bindings;
+  if (settings.pad_mappings[0]) {
+    PadMappingsPath(settings_path, mappings_path, sizeof mappings_path);
+    config.pad_mappings = mappings_path;
+  }
+  if (ScreenshotDir(screenshot_dir, sizeof screenshot_dir)) config.screenshot_dir = screenshot_dir;
   KitConfigure(config);
   uint32_t seed = ChooseSeed();
   SeedRandom(seed);

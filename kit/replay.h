@@ -40,6 +40,8 @@ int LoadReplayFile(const char* path, Replay* out, char* error, int error_size);
 ReplayEntry ReplayKeysAt(const Replay* replay, long long frame);
 // The scan code of a keyboard key of the replay.
 int ReplayKeyScanCode(int key);
+// Its name in the replay format ("down" ... "pause"); "" outside the range.
+const char* ReplayKeyName(int key);
 
 // Appends frames to a replay being recorded, merging equal neighbours.
 void ReplayAppend(Replay* replay, uint16_t keys, uint16_t pad);

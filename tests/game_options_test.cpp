@@ -76,7 +76,7 @@ TEST(GameTexts, BothLanguagesHaveEveryTextWithTheSameConversions) {
 TEST(GameOptions, TheCommandLineSetsThemAndTheQuestionFollowsTheLanguage) {
   RecReset();
   RecAnswerMessageBoxes(ID_YES);
-  ASSERT_EQ(RunProgram({"--lang", "en", "--speed", "70", "--frames", "1", "--data", "/nonexistent"}), 0);
+  ASSERT_EQ(RunProgram({"--lang", "en", "--speed", "70", "--frames", "1", "--data", FixtureRoot("nodata")}), 0);
   std::vector<RecordedCall> boxes = RecCallsOf("ShowMessageBox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Start in full screen mode?\nScreen settings");
@@ -86,7 +86,7 @@ TEST(GameOptions, TheCommandLineSetsThemAndTheQuestionFollowsTheLanguage) {
   // A new run starts from Japanese at full speed unless told otherwise.
   RecReset();
   RecAnswerMessageBoxes(ID_YES);
-  ASSERT_EQ(RunProgram({"--frames", "1", "--data", "/nonexistent"}), 0);
+  ASSERT_EQ(RunProgram({"--frames", "1", "--data", FixtureRoot("nodata")}), 0);
   EXPECT_EQ(RecCallsOf("ShowMessageBox")[0].text, "フルスクリーンモードで起動しますか？\nスクリーン設定");
   EXPECT_EQ(game_options.language, LANGUAGE_JA);
   EXPECT_EQ(game_options.speed, SPEED_MAX);
@@ -102,7 +102,7 @@ TEST(GameOptions, TheCommandLineSetsThemAndTheQuestionFollowsTheLanguage) {
 // reports the missing stage map, and no Japanese anywhere in the trace.
 TEST(GameOptions, TheRealProgramInEnglish) {
   const std::string replay = "seed 5\n3 -\n1 shot\n2 -\n1 shot\n5 -\n";
-  GameRun run = RunGame({"--headless", "--nodraw", "--data", "/nonexistent", "--lang", "en"}, replay);
+  GameRun run = RunGame({"--headless", "--nodraw", "--data", FixtureRoot("nodata"), "--lang", "en"}, replay);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   bool reported = false;
   for (const std::string& line : run.trace) {

@@ -18,6 +18,9 @@
 #include "kit/record/kit_record.h"
 #include "player/player.h"
 
+// A data tree with nothing in it.
+static const char kNoData[] = FIXTURE_DIR "/nodata";
+
 static int RunProgram(std::vector<std::string> args) {
   args.insert(args.begin(), "grelvane");
   std::vector<char*> argv;
@@ -33,7 +36,7 @@ static std::vector<std::string> Ops() {
 
 TEST(StartUp, AnswerNoAsksForAWindowBeforeTheKitStarts) {
   RecAnswerMessageBoxes(ID_NO);
-  ASSERT_EQ(RunProgram({"--frames", "1", "--data", "/nonexistent"}), 0);
+  ASSERT_EQ(RunProgram({"--frames", "1", "--data", kNoData}), 0);
   std::vector<std::string> ops = Ops();
   ASSERT_GE(ops.size(), 5u);
   EXPECT_EQ(ops[0], "ShowMessageBox");
@@ -50,10 +53,10 @@ TEST(StartUp, AnswerNoAsksForAWindowBeforeTheKitStarts) {
 
 TEST(StartUp, AnswerYesKeepsFullScreenAndOptionsSkipTheQuestion) {
   RecAnswerMessageBoxes(ID_YES);
-  ASSERT_EQ(RunProgram({"--frames", "1", "--data", "/nonexistent"}), 0);
+  ASSERT_EQ(RunProgram({"--frames", "1", "--data", kNoData}), 0);
   EXPECT_EQ(RecCallsOf("ChangeWindowMode").size(), 0u);
   RecReset();
-  ASSERT_EQ(RunProgram({"--window", "--frames", "1", "--data", "/nonexistent"}), 0);
+  ASSERT_EQ(RunProgram({"--window", "--frames", "1", "--data", kNoData}), 0);
   EXPECT_EQ(RecCallsOf("ShowMessageBox").size(), 0u);
   EXPECT_EQ(RecCallsOf("ChangeWindowMode").size(), 1u);
 }
@@ -67,7 +70,7 @@ TEST(StartUp, BadOptionsEndBeforeTheKitStarts) {
 
 // Each frame: clear, handler, pacing sleep, flip - in that order.
 TEST(FrameLoop, ClearsThenRunsThePhaseThenSleepsThenFlips) {
-  ASSERT_EQ(RunProgram({"--window", "--frames", "3", "--data", "/nonexistent"}), 0);
+  ASSERT_EQ(RunProgram({"--window", "--frames", "3", "--data", kNoData}), 0);
   std::vector<std::string> frame_ops;
   for (const std::string& op : Ops())
     if (op == "ClearScreen" || op == "SetDrawBrightness" || op == "SleepMilliseconds" || op == "FlipScreen")

@@ -5,7 +5,7 @@
 
 #include "support/test_support.h"
 
-static const std::vector<std::string> kHeadless = {"--headless", "--nodraw", "--data", "/nonexistent"};
+static const std::vector<std::string> kHeadless = {"--headless", "--nodraw", "--data", FixtureRoot("nodata")};
 
 static std::vector<std::string> With(std::vector<std::string> extra) {
   std::vector<std::string> args = kHeadless;

@@ -8,13 +8,22 @@
 
 static KitHostConfig config;
 static std::string data_root = ".";
+static std::string pad_mappings, screenshot_dir;
 
 KitHostConfig& KitConfig() { return config; }
+
+// The configuration keeps its own copies of the texts it was given.
+static const char* Keep(std::string* copy, const char* text) {
+  *copy = text ? text : "";
+  return text ? copy->c_str() : nullptr;
+}
 
 void KitConfigure(const KitHostConfig& c) {
   config = c;
   data_root = c.data_root && *c.data_root ? c.data_root : ".";
   config.data_root = data_root.c_str();
+  config.pad_mappings = Keep(&pad_mappings, c.pad_mappings);
+  config.screenshot_dir = Keep(&screenshot_dir, c.screenshot_dir);
 }
 
 const char* ResolveDataPath(const char* path, char* buf, int size) {

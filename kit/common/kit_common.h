@@ -41,5 +41,30 @@ void KitRecordFrameInput(uint16_t keys, uint16_t pad);
 bool KitRecording();
 void KitFinishRecording();  // writes the file given to KitRecordTo
 
+// ---- bindings (bindings.cpp) ----
+// A pad as the bindings see it: game-controller buttons and axes in SDL's
+// numbering (a raw joystick is read into the same shape).
+enum { KIT_PAD_BUTTONS = 32, KIT_PAD_AXES = 8, PAD_AXIS_BASE = 64 };
+struct KitPadState {
+  uint8_t buttons[KIT_PAD_BUTTONS];
+  int16_t axes[KIT_PAD_AXES];
+};
+// The game's keys (a bit per ReplayKey) held through the bindings, from the
+// state of every keyboard key by id (`count` ids) or from a pad.
+uint16_t KeysFromKeyboard(const KitBindings& bindings, const uint8_t* held, int count);
+uint16_t KeysFromPad(const KitBindings& bindings, const KitPadState& pad);
+// The pad mask the game reads for those keys.
+int PadMaskFromKeys(uint16_t keys);
+
+// ---- the keyboard (keyboard.cpp) ----
+enum { KIT_KEYBOARD_KEYS = 512 };  // keyboard key ids (SDL scancodes) below this
+// The DirectInput code of an SDL scancode, 0 for keys without one.
+int DirectInputCode(int sdl_scancode);
+// What ReadKeyboardState gives for the keys held (by id, `count` ids): every
+// key under its DirectInput code, the game's nine codes through the bindings.
+void GameKeyboard(const uint8_t* held, int count, unsigned char keys[256]);
+// The keys (by id) that stand behind a DirectInput keyboard state.
+void KeyboardFromDirectInput(const unsigned char keys[256], uint8_t* held, int count);
+
 // Closes every file the game left open (KitEnd).
 void KitCloseAllFiles();

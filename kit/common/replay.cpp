@@ -20,6 +20,7 @@ static const struct {
 };
 
 int ReplayKeyScanCode(int key) { return key >= 0 && key < RKEY_COUNT ? kReplayKeys[key].scan_code : 0; }
+const char* ReplayKeyName(int key) { return key >= 0 && key < RKEY_COUNT ? kReplayKeys[key].name : ""; }
 
 static bool ParseUnsigned(const char* s, unsigned long long max, unsigned long long* out) {
   if (!*s || !isdigit((unsigned char)*s)) return false;

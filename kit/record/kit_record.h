@@ -39,7 +39,9 @@ std::string RecImagePath(int handle);
 int RecImageFrame(int handle);
 int RecLiveImageCount();  // images loaded and not yet deleted
 
-// Keys held from now on (until changed). keys: 256 bytes, 1 = down.
+// Keys held from now on (until changed). keys: 256 bytes, 1 = down, by
+// DirectInput code; like the real keyboard's they pass through the bindings of
+// KitConfigure. The pad mask goes to the game as it is.
 void RecSetKeys(const unsigned char keys[256]);
 void RecSetKey(int scan_code, int down);
 void RecSetPad(int mask);

@@ -176,8 +176,13 @@ void SleepMilliseconds(int ms) {
 
 // ---- input -------------------------------------------------------------------------
 
+// The scripted keys are keys of the keyboard: they reach the game through the
+// player's bindings, as the real keyboard's do.
 int ReadKeyboardState(unsigned char keys[256]) {
-  if (!KitReplayInput(keys, nullptr)) memcpy(keys, held_keys, 256);
+  if (KitReplayInput(keys, nullptr)) return 0;
+  uint8_t held[KIT_KEYBOARD_KEYS];
+  KeyboardFromDirectInput(held_keys, held, KIT_KEYBOARD_KEYS);
+  GameKeyboard(held, KIT_KEYBOARD_KEYS, keys);
   return 0;
 }
 

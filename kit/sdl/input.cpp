@@ -1,158 +1,116 @@
-// Keyboard and pad: SDL's devices in DirectInput's terms, or the keys of the
-// replay being played; the keys of a live run kept for --record.
-#include <cstring>
+// Keyboard and pad: SDL's devices through the player's bindings in the game's
+// terms, or the keys of the replay being played; the keys of a live run kept
+// for --record.
+#include <cstdio>
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
 #include "kit/sdl/sdl_internal.h"
 
-struct KeyCode {
-  SDL_Scancode sdl;
-  uint8_t dik;
-};
-
-// SDL scancode                    DirectInput code
-static const KeyCode kKeyCodes[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01},       {SDL_SCANCODE_1, 0x02},
-    {SDL_SCANCODE_2, 0x03},            {SDL_SCANCODE_3, 0x04},
-    {SDL_SCANCODE_4, 0x05},            {SDL_SCANCODE_5, 0x06},
-    {SDL_SCANCODE_6, 0x07},            {SDL_SCANCODE_7, 0x08},
-    {SDL_SCANCODE_8, 0x09},            {SDL_SCANCODE_9, 0x0A},
-    {SDL_SCANCODE_0, 0x0B},            {SDL_SCANCODE_MINUS, 0x0C},
-    {SDL_SCANCODE_EQUALS, 0x0D},       {SDL_SCANCODE_BACKSPACE, 0x0E},
-    {SDL_SCANCODE_TAB, 0x0F},          {SDL_SCANCODE_Q, 0x10},
-    {SDL_SCANCODE_W, 0x11},            {SDL_SCANCODE_E, 0x12},
-    {SDL_SCANCODE_R, 0x13},            {SDL_SCANCODE_T, 0x14},
-    {SDL_SCANCODE_Y, 0x15},            {SDL_SCANCODE_U, 0x16},
-    {SDL_SCANCODE_I, 0x17},            {SDL_SCANCODE_O, 0x18},
-    {SDL_SCANCODE_P, 0x19},            {SDL_SCANCODE_LEFTBRACKET, 0x1A},
-    {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C},
-    {SDL_SCANCODE_LCTRL, 0x1D},        {SDL_SCANCODE_A, 0x1E},
-    {SDL_SCANCODE_S, 0x1F},            {SDL_SCANCODE_D, 0x20},
-    {SDL_SCANCODE_F, 0x21},            {SDL_SCANCODE_G, 0x22},
-    {SDL_SCANCODE_H, 0x23},            {SDL_SCANCODE_J, 0x24},
-    {SDL_SCANCODE_K, 0x25},            {SDL_SCANCODE_L, 0x26},
-    {SDL_SCANCODE_SEMICOLON, 0x27},    {SDL_SCANCODE_APOSTROPHE, 0x28},
-    {SDL_SCANCODE_GRAVE, 0x29},        {SDL_SCANCODE_LSHIFT, 0x2A},
-    {SDL_SCANCODE_BACKSLASH, 0x2B},    {SDL_SCANCODE_NONUSHASH, 0x2B},
-    {SDL_SCANCODE_Z, 0x2C},            {SDL_SCANCODE_X, 0x2D},
-    {SDL_SCANCODE_C, 0x2E},            {SDL_SCANCODE_V, 0x2F},
-    {SDL_SCANCODE_B, 0x30},            {SDL_SCANCODE_N, 0x31},
-    {SDL_SCANCODE_M, 0x32},            {SDL_SCANCODE_COMMA, 0x33},
-    {SDL_SCANCODE_PERIOD, 0x34},       {SDL_SCANCODE_SLASH, 0x35},
-    {SDL_SCANCODE_RSHIFT, 0x36},       {SDL_SCANCODE_KP_MULTIPLY, 0x37},
-    {SDL_SCANCODE_LALT, 0x38},         {SDL_SCANCODE_SPACE, 0x39},
-    {SDL_SCANCODE_CAPSLOCK, 0x3A},     {SDL_SCANCODE_F1, 0x3B},
-    {SDL_SCANCODE_F2, 0x3C},           {SDL_SCANCODE_F3, 0x3D},
-    {SDL_SCANCODE_F4, 0x3E},           {SDL_SCANCODE_F5, 0x3F},
-    {SDL_SCANCODE_F6, 0x40},           {SDL_SCANCODE_F7, 0x41},
-    {SDL_SCANCODE_F8, 0x42},           {SDL_SCANCODE_F9, 0x43},
-    {SDL_SCANCODE_F10, 0x44},          {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
-    {SDL_SCANCODE_SCROLLLOCK, 0x46},   {SDL_SCANCODE_KP_7, 0x47},
-    {SDL_SCANCODE_KP_8, 0x48},         {SDL_SCANCODE_KP_9, 0x49},
-    {SDL_SCANCODE_KP_MINUS, 0x4A},     {SDL_SCANCODE_KP_4, 0x4B},
-    {SDL_SCANCODE_KP_5, 0x4C},         {SDL_SCANCODE_KP_6, 0x4D},
-    {SDL_SCANCODE_KP_PLUS, 0x4E},      {SDL_SCANCODE_KP_1, 0x4F},
-    {SDL_SCANCODE_KP_2, 0x50},         {SDL_SCANCODE_KP_3, 0x51},
-    {SDL_SCANCODE_KP_0, 0x52},         {SDL_SCANCODE_KP_PERIOD, 0x53},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_F11, 0x57},
-    {SDL_SCANCODE_F12, 0x58},          {SDL_SCANCODE_F13, 0x64},
-    {SDL_SCANCODE_F14, 0x65},          {SDL_SCANCODE_F15, 0x66},
-    {SDL_SCANCODE_INTERNATIONAL2, 0x70}, {SDL_SCANCODE_LANG3, 0x70},
-    {SDL_SCANCODE_INTERNATIONAL1, 0x73}, {SDL_SCANCODE_INTERNATIONAL4, 0x79},
-    {SDL_SCANCODE_INTERNATIONAL5, 0x7B}, {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
-    {SDL_SCANCODE_KP_EQUALS, 0x8D},    {SDL_SCANCODE_KP_ENTER, 0x9C},
-    {SDL_SCANCODE_RCTRL, 0x9D},        {SDL_SCANCODE_KP_COMMA, 0xB3},
-    {SDL_SCANCODE_KP_DIVIDE, 0xB5},    {SDL_SCANCODE_PRINTSCREEN, 0xB7},
-    {SDL_SCANCODE_RALT, 0xB8},         {SDL_SCANCODE_PAUSE, 0xC5},
-    {SDL_SCANCODE_HOME, 0xC7},         {SDL_SCANCODE_UP, 0xC8},
-    {SDL_SCANCODE_PAGEUP, 0xC9},       {SDL_SCANCODE_LEFT, 0xCB},
-    {SDL_SCANCODE_RIGHT, 0xCD},        {SDL_SCANCODE_END, 0xCF},
-    {SDL_SCANCODE_DOWN, 0xD0},         {SDL_SCANCODE_PAGEDOWN, 0xD1},
-    {SDL_SCANCODE_INSERT, 0xD2},       {SDL_SCANCODE_DELETE, 0xD3},
-    {SDL_SCANCODE_LGUI, 0xDB},         {SDL_SCANCODE_RGUI, 0xDC},
-    {SDL_SCANCODE_APPLICATION, 0xDD},
-};
-
-int DirectInputCode(SDL_Scancode code) {
-  for (const KeyCode& key : kKeyCodes)
-    if (key.sdl == code) return key.dik;
-  return 0;
-}
-
-// Pad bits: the directions, then the buttons in this order from bit 4, so
-// Start lands on bit 10, the pause button.
-static const SDL_GameControllerButton kPadButtons[] = {
-    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_START,     SDL_CONTROLLER_BUTTON_BACK,
+// A pad without a game-controller mapping is read by the commonest raw
+// layout: these buttons in this order, the first hat as the d-pad and the
+// first two axes as the left stick.
+static const SDL_GameControllerButton kRawButtons[] = {
+    SDL_CONTROLLER_BUTTON_A,     SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,     SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,  SDL_CONTROLLER_BUTTON_START,     SDL_CONTROLLER_BUTTON_GUIDE,
     SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-    SDL_CONTROLLER_BUTTON_GUIDE,
 };
-enum { PAD_DOWN = 1 << 0, PAD_LEFT = 1 << 1, PAD_RIGHT = 1 << 2, PAD_UP = 1 << 3 };
-// Half-way over on the stick counts as the direction held.
-enum { STICK_THRESHOLD = 16384 };
 
-static SDL_GameController* pad;
+// The one pad the game reads: the first one plugged in, preferably one SDL
+// has a mapping for.
+static SDL_GameController* controller;
+static SDL_Joystick* raw;
+static SDL_JoystickID pad_id = -1;
 static uint16_t frame_keys, frame_pad;  // what the devices gave this frame
 static long long recorded_frame = -1;
 
 static void OpenFirstPad() {
-  if (pad || !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
-  for (int i = 0; i < SDL_NumJoysticks(); i++) {
-    if (!SDL_IsGameController(i)) continue;
-    pad = SDL_GameControllerOpen(i);
-    if (pad) return;
+  if (controller || raw || !SDL_WasInit(SDL_INIT_JOYSTICK)) return;
+  int count = SDL_NumJoysticks();
+  for (int i = 0; i < count; i++) {
+    if (SDL_IsGameController(i) && (controller = SDL_GameControllerOpen(i))) {
+      pad_id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+      return;
+    }
   }
+  for (int i = 0; i < count; i++) {
+    if ((raw = SDL_JoystickOpen(i))) {
+      pad_id = SDL_JoystickInstanceID(raw);
+      const char* name = SDL_JoystickName(raw);
+      fprintf(stderr, "kit: no mapping for the pad \"%s\"; reading it as a common pad (see the README)\n",
+              name ? name : "?");
+      return;
+    }
+  }
+}
+
+static void ClosePad() {
+  if (controller) SDL_GameControllerClose(controller);
+  if (raw) SDL_JoystickClose(raw);
+  controller = nullptr;
+  raw = nullptr;
+  pad_id = -1;
 }
 
 void InitInput() {
-  pad = nullptr;
+  ClosePad();
   recorded_frame = -1;
   frame_keys = frame_pad = 0;
+  const char* mappings = KitConfig().pad_mappings;
+  if (mappings && SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_GameControllerAddMappingsFromFile(mappings) < 0)
+    fprintf(stderr, "kit: cannot read the pad mappings %s: %s\n", mappings, SDL_GetError());
   OpenFirstPad();
 }
 
-void QuitInput() {
-  if (pad) SDL_GameControllerClose(pad);
-  pad = nullptr;
-}
+void QuitInput() { ClosePad(); }
 
+// Pads come and go during play: the first one left is taken over.
 void HandleInputEvent(const SDL_Event& event) {
-  if (event.type == SDL_CONTROLLERDEVICEADDED) {
+  if (event.type == SDL_JOYDEVICEADDED || event.type == SDL_CONTROLLERDEVICEADDED) {
     OpenFirstPad();
-  } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && pad &&
-             event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))) {
-    QuitInput();
+  } else if (event.type == SDL_JOYDEVICEREMOVED && event.jdevice.which == pad_id) {
+    ClosePad();
     OpenFirstPad();
   }
 }
 
-static void ReadKeyboard(unsigned char keys[256]) {
-  memset(keys, 0, 256);
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  for (const KeyCode& key : kKeyCodes)
-    if (key.sdl < count && state[key.sdl]) keys[key.dik] = 1;
+static void ReadRaw(KitPadState* state) {
+  int buttons = SDL_JoystickNumButtons(raw);
+  for (int i = 0; i < buttons && i < (int)SDL_arraysize(kRawButtons); i++)
+    state->buttons[kRawButtons[i]] = SDL_JoystickGetButton(raw, i);
+  if (SDL_JoystickNumHats(raw) > 0) {
+    Uint8 hat = SDL_JoystickGetHat(raw, 0);
+    state->buttons[SDL_CONTROLLER_BUTTON_DPAD_UP] = (hat & SDL_HAT_UP) != 0;
+    state->buttons[SDL_CONTROLLER_BUTTON_DPAD_DOWN] = (hat & SDL_HAT_DOWN) != 0;
+    state->buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT] = (hat & SDL_HAT_LEFT) != 0;
+    state->buttons[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] = (hat & SDL_HAT_RIGHT) != 0;
+  }
+  if (SDL_JoystickNumAxes(raw) >= 2) {
+    state->axes[SDL_CONTROLLER_AXIS_LEFTX] = SDL_JoystickGetAxis(raw, 0);
+    state->axes[SDL_CONTROLLER_AXIS_LEFTY] = SDL_JoystickGetAxis(raw, 1);
+  }
 }
 
 static int ReadPad() {
-  if (!pad) return 0;
-  int mask = 0;
-  auto held = [](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
-  int sx = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-  int sy = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-  if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || sy > STICK_THRESHOLD) mask |= PAD_DOWN;
-  if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || sx < -STICK_THRESHOLD) mask |= PAD_LEFT;
-  if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || sx > STICK_THRESHOLD) mask |= PAD_RIGHT;
-  if (held(SDL_CONTROLLER_BUTTON_DPAD_UP) || sy < -STICK_THRESHOLD) mask |= PAD_UP;
-  int bit = 4;
-  for (SDL_GameControllerButton button : kPadButtons) {
-    if (held(button)) mask |= 1 << bit;
-    bit++;
+  KitPadState state = {};
+  if (controller) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < KIT_PAD_BUTTONS; b++)
+      state.buttons[b] = SDL_GameControllerGetButton(controller, (SDL_GameControllerButton)b);
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX && a < KIT_PAD_AXES; a++)
+      state.axes[a] = SDL_GameControllerGetAxis(controller, (SDL_GameControllerAxis)a);
+  } else if (raw) {
+    ReadRaw(&state);
+  } else {
+    return 0;
   }
-  return mask;
+  return PadMaskFromKeys(KeysFromPad(KitConfig().bindings, state));
+}
+
+static void ReadKeyboard(unsigned char keys[256]) {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  GameKeyboard(state, count, keys);
 }
 
 int ReadKeyboardState(unsigned char keys[256]) {

@@ -64,8 +64,6 @@ void QuitInput();
 void HandleInputEvent(const SDL_Event& event);
 // Keeps the keys of the frame for --record (once per frame).
 void RecordFrameInput();
-// The DirectInput scan code of an SDL scancode, 0 for keys without one.
-int DirectInputCode(SDL_Scancode code);
 
 // ---- screen (window.cpp) ----
 // Where the back buffer lands in an output of w x h: scaled with its aspect

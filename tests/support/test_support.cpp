@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -27,34 +28,50 @@ static std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-GameRun RunGame(const std::vector<std::string>& args, const std::string& replay) {
+// Runs argv in `dir` (a fresh directory when empty), stdout and stderr kept.
+GameRun RunCommand(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::string& dir) {
   GameRun run{};
-  char dir_template[] = "/tmp/grelvane-run-XXXXXX";
-  run.dir = mkdtemp(dir_template);
-  std::vector<std::string> argv_strings = {GRELVANE_BIN};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  if (!replay.empty()) {
-    std::ofstream(run.dir + "/keys.replay") << replay;
-    argv_strings.insert(argv_strings.end(), {"--replay", run.dir + "/keys.replay"});
+  run.dir = dir;
+  if (run.dir.empty()) {
+    char dir_template[] = "/tmp/grelvane-run-XXXXXX";
+    run.dir = mkdtemp(dir_template);
   }
-  argv_strings.insert(argv_strings.end(), {"--trace", run.dir + "/trace.jsonl"});
+  std::vector<std::string> argv_strings = args;
   std::vector<char*> argv;
   for (std::string& a : argv_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::string out_path = run.dir + "/stdout.txt", err_path = run.dir + "/stderr.txt";
 
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(run.dir.c_str()) != 0) _exit(127);
-    FILE* err = freopen("stderr.txt", "w", stderr);
-    (void)err;
+    for (const std::string& entry : env) putenv(strdup(entry.c_str()));
+    if (!freopen(out_path.c_str(), "w", stdout) || !freopen(err_path.c_str(), "w", stderr)) _exit(127);
     execv(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.trace = Lines(ReadWholeFile(run.dir + "/trace.jsonl"));
-  run.err = ReadWholeFile(run.dir + "/stderr.txt");
+  run.out = ReadWholeFile(out_path);
+  run.err = ReadWholeFile(err_path);
+  return run;
+}
+
+GameRun RunGame(const std::vector<std::string>& args, const std::string& replay,
+                const std::vector<std::string>& env) {
+  char dir_template[] = "/tmp/grelvane-run-XXXXXX";
+  std::string dir = mkdtemp(dir_template);
+  std::vector<std::string> argv = {GRELVANE_BIN};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (!replay.empty()) {
+    std::ofstream(dir + "/keys.replay") << replay;
+    argv.insert(argv.end(), {"--replay", dir + "/keys.replay"});
+  }
+  argv.insert(argv.end(), {"--trace", dir + "/trace.jsonl"});
+  GameRun run = RunCommand(argv, env, dir);
+  run.trace = Lines(ReadWholeFile(dir + "/trace.jsonl"));
   return run;
 }
 

@@ -7,6 +7,7 @@
 struct GameRun {
   int exit_code;
   std::vector<std::string> trace;  // one JSON object per frame
+  std::string out;                 // what the program wrote to stdout
   std::string err;                 // what the program wrote to stderr
   std::string dir;                 // the run's working directory (txt.txt, screenshots)
 };
@@ -14,7 +15,12 @@ struct GameRun {
 // Runs GRELVANE_BIN with `args` in a fresh working directory. When `replay` is
 // not empty it is written to a file and passed with --replay; the trace is
 // always requested. Typical args: {"--headless", "--nodraw", "--data", root}.
-GameRun RunGame(const std::vector<std::string>& args, const std::string& replay = "");
+// `env` holds "NAME=value" entries set for the run.
+GameRun RunGame(const std::vector<std::string>& args, const std::string& replay = "",
+                const std::vector<std::string>& env = {});
+// The same with any program and no trace: `argv[0]` is the program's path.
+GameRun RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                   const std::string& dir = "");
 
 // The value at `path` in a JSON text ("player.x", "enemies.0.hp", "se"), as
 // raw JSON text; "" when absent.

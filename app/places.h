@@ -1,0 +1,27 @@
+// Where the game's files live: the data tree it reads, the player's settings
+// and the screenshots it writes.
+#pragma once
+
+enum { PLACE_MAX = 1024, DATA_PLACES_MAX = 3 };
+
+// The folders that may hold dat/, in the order they are tried, and the first
+// one that does.
+struct DataSearch {
+  int count;
+  char roots[DATA_PLACES_MAX][PLACE_MAX];  // each a folder that may hold dat/
+  char shown[DATA_PLACES_MAX][PLACE_MAX];  // its dat/ as an absolute path, for messages
+  int found;                               // index into roots, -1 for none
+};
+
+// With --data DIR only DIR is tried; otherwise the working directory, the
+// executable's folder `exe_dir`, and the installed data folder beside it
+// (exe_dir/../share/grelvane).
+void FindDataRoot(const char* data_option, const char* exe_dir, DataSearch* out);
+// The folder of the running program ("" when it cannot be told).
+void ExecutableDir(char* out, int size);
+
+// $XDG_CONFIG_HOME/grelvane/settings.ini (~/.config/grelvane/settings.ini).
+// 0 when neither the variable nor HOME is set.
+int SettingsPath(char* out, int size);
+// $XDG_DATA_HOME/grelvane/screenshots (~/.local/share/grelvane/screenshots).
+int ScreenshotDir(char* out, int size);

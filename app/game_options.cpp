@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-GameOptions game_options = {LANGUAGE_JA, SPEED_MAX};
+const GameOptions kDefaultGameOptions = {LANGUAGE_JA, SPEED_MAX};
+GameOptions game_options = kDefaultGameOptions;
 
 static const char* const kLanguageCodes[LANGUAGE_COUNT] = {"ja", "en"};
 
-void ResetGameOptions() { game_options = {LANGUAGE_JA, SPEED_MAX}; }
+void ResetGameOptions() { game_options = kDefaultGameOptions; }
 
 int ParseLanguage(const char* text, int* language) {
   for (int i = 0; text && i < LANGUAGE_COUNT; i++) {

@@ -13,6 +13,7 @@ struct GameOptions {
 extern GameOptions game_options;
 
 // Japanese at full speed.
+extern const GameOptions kDefaultGameOptions;
 void ResetGameOptions();
 // "ja" or "en": stores the language and returns 1; 0 for anything else.
 int ParseLanguage(const char* text, int* language);

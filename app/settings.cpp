@@ -8,7 +8,7 @@
 
 // ---- what the file may say -----------------------------------------------------
 
-enum RowKind { ROW_NUMBER, ROW_CHOICE, ROW_KEYS, ROW_PAD, ROW_TEXT };
+enum RowKind { ROW_NUMBER, ROW_CHOICE, ROW_OPTION, ROW_KEYS, ROW_PAD, ROW_TEXT };
 
 // One setting. A row without a key takes every game key's name (the binding
 // sections); adding a setting is adding a row and its field.
@@ -16,11 +16,17 @@ struct SettingRow {
   const char* section;
   const char* key;
   RowKind kind;
-  int Settings::*number = nullptr;  // NUMBER, CHOICE
+  int Settings::*number = nullptr;  // NUMBER, CHOICE, OPTION
   int low = 0, high = 0;            // NUMBER
   const char* choices = nullptr;    // CHOICE: "a|b|c", stored as the index
+  // OPTION: a value the command line takes too, read by the option's own
+  // parser so that the file and the option accept the same texts.
+  int (*parse)(const char* text, int* value) = nullptr;
+  const char* expected = nullptr;  // OPTION: what the value must be, for messages
   char (Settings::*text)[SETTINGS_TEXT_MAX] = nullptr;  // TEXT
 };
+
+static_assert(SPEED_MIN == 50 && SPEED_MAX == 100, "the speed row's message names the range");
 
 static const SettingRow kRows[] = {
     {.section = "display", .key = "mode", .kind = ROW_CHOICE, .number = &Settings::mode,
@@ -33,9 +39,10 @@ static const SettingRow kRows[] = {
     {.section = "keys", .key = nullptr, .kind = ROW_KEYS},
     {.section = "pad", .key = "mappings", .kind = ROW_TEXT, .text = &Settings::pad_mappings},
     {.section = "pad", .key = nullptr, .kind = ROW_PAD},
-    {.section = "game", .key = "language", .kind = ROW_CHOICE, .number = &Settings::language, .choices = "ja|en"},
-    {.section = "assist", .key = "speed", .kind = ROW_NUMBER, .number = &Settings::speed, .low = SPEED_MIN,
-     .high = SPEED_MAX},
+    {.section = "game", .key = "language", .kind = ROW_OPTION, .number = &Settings::language,
+     .parse = ParseLanguage, .expected = "one of ja|en"},
+    {.section = "assist", .key = "speed", .kind = ROW_OPTION, .number = &Settings::speed, .parse = ParseSpeed,
+     .expected = "a whole number from 50 to 100"},
 };
 
 Settings DefaultSettings() {
@@ -46,8 +53,8 @@ Settings DefaultSettings() {
   s.music = 100;
   s.effects = 100;
   s.bindings = KitDefaultBindings();
-  s.language = LANGUAGE_JA;
-  s.speed = SPEED_MAX;
+  s.language = kDefaultGameOptions.language;
+  s.speed = kDefaultGameOptions.speed;
   return s;
 }
 
@@ -212,6 +219,14 @@ static void ApplyRow(Parser* p, const SettingRow& row, int game_key, Span key, S
       if (!ParseChoice(value, row.choices, &(s->*row.number)))
         Note(p->report, p->line, "%s must be one of %s, not \"%s\"", row.key, row.choices, v);
       return;
+    case ROW_OPTION: {
+      char text[SETTINGS_LINE_MAX + 1];
+      memcpy(text, value.p, value.n);
+      text[value.n] = 0;
+      if (!row.parse(text, &(s->*row.number)))
+        Note(p->report, p->line, "%s must be %s, not \"%s\"", row.key, row.expected, v);
+      return;
+    }
     case ROW_TEXT:
       if (value.n == 0 || value.n >= SETTINGS_TEXT_MAX || memchr(value.p, 0, value.n)) {
         Note(p->report, p->line, "%s needs a file name", row.key);

@@ -322,9 +322,20 @@ TEST(SettingsFile, TheProgramReadsItAndOptionsWin) {
   EXPECT_NE(err.find("settings.ini line 5 ignored: unknown name \"loud\""), std::string::npos) << err;
 
   // The game's own choices: the file, then the options.
-  run("[game]\nlanguage = en\n[assist]\nspeed = 80\n", {});
+  run("[display]\nmode = ask\n[game]\nlanguage = en\n[assist]\nspeed = 80\n", {});
   EXPECT_EQ(game_options.language, LANGUAGE_EN);
   EXPECT_EQ(game_options.speed, 80);
+  ASSERT_EQ(RecCallsOf("ShowMessageBox").size(), 1u);
+  EXPECT_EQ(RecCallsOf("ShowMessageBox")[0].text, "Start in full screen mode?\nScreen settings");
+  // The file takes the values the options take, and no others.
+  err = run("[game]\nlanguage = EN\n[assist]\nspeed = 101\n", {});
+  EXPECT_EQ(game_options.language, LANGUAGE_JA);
+  EXPECT_EQ(game_options.speed, 100);
+  EXPECT_NE(err.find("line 2 ignored: language must be one of ja|en, not \"EN\""), std::string::npos) << err;
+  EXPECT_NE(err.find("line 4 ignored: speed must be a whole number from 50 to 100"), std::string::npos) << err;
+  run("[game]\nlanguage = en\n", {"--speed", "55"});
+  EXPECT_EQ(game_options.language, LANGUAGE_EN);
+  EXPECT_EQ(game_options.speed, 55);
   run("[game]\nlanguage = en\n[assist]\nspeed = 80\n", {"--lang", "ja", "--speed", "60"});
   EXPECT_EQ(game_options.language, LANGUAGE_JA);
   EXPECT_EQ(game_options.speed, 60);

@@ -70,8 +70,12 @@ int LoadImage(const char* path, int) {
   return handle;
 }
 
+// A cell reaching past the picture keeps its size; the part that is not
+// there is left transparent, even when the picture itself has no alpha.
 static int CutFrame(SDL_Surface* sheet, int x, int y, int width, int height) {
-  SDL_Surface* cell = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, sheet->format->format);
+  bool partial = x + width > sheet->w || y + height > sheet->h;
+  Uint32 format = partial ? (Uint32)SDL_PIXELFORMAT_ARGB8888 : sheet->format->format;
+  SDL_Surface* cell = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
   if (!cell) return -1;
   SDL_Rect src = {x, y, width, height};
   SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);

@@ -293,6 +293,35 @@ TEST_F(SoundTest, MusicAndAnEffectAreMixedAtTheCurvesLevels) {
   EXPECT_NEAR(Db(during) - Db(before), 20 * log10(sqrt(25.0 * 25 + 91.0 * 91) / 25), 0.3);
 }
 
+// A volume set while a sound plays applies to that play at once: a looping
+// 700 Hz tone at 255, turned down to 32 after 300 ms, then sounds at the
+// curve's level for the rest of the play, with nothing in between but the
+// one window where the change fell.
+TEST_F(SoundTest, AVolumeChangedWhileASoundPlaysAppliesToThatPlay) {
+  Start("disk");
+  const double amplitude = 0.5;
+  int h = LoadSound(WriteWav(Path("tone.wav"), Tone(700, amplitude, 500)).c_str(), 3, -1);
+  ASSERT_GT(h, 0);
+  PlaySound(h, PLAY_LOOP, 1);
+  SDL_Delay(300);
+  EXPECT_EQ(SetSoundVolume(32, h), 0);
+  SDL_Delay(700);
+  KitSoundQuit();
+
+  std::vector<double> out = ReadOutput(output_);
+  const double loud = amplitude, quiet = amplitude * 45 / 128;  // 128 * sqrt(32 / 255) = 45.3
+  long start = FirstWindowWith(out, 700, loud / 2);
+  ASSERT_GE(start, 0) << "no tone in " << out.size() << " samples";
+  long turned = start + 1;  // the first window below halfway between the levels
+  while ((size_t)(turned + 1) * WINDOW <= out.size() && ToneIn(out, (size_t)turned, 700) > (loud + quiet) / 2)
+    turned++;
+  long end = LastWindowWith(out, 700, quiet / 2);
+  ASSERT_GT(turned, start + 10) << "turned down too early";
+  ASSERT_GT(end, turned + 30) << "too little output after the change";
+  for (long w = start + 1; w < turned - 1; w++) EXPECT_NEAR(ToneIn(out, (size_t)w, 700), loud, 0.03 * loud) << w;
+  for (long w = turned + 1; w < end; w++) EXPECT_NEAR(ToneIn(out, (size_t)w, 700), quiet, 0.03 * quiet) << w;
+}
+
 // The same piece as an Ogg file (oggenc -q 6, within 0.005 of the WAV).
 static const std::string kTwoTonesOgg = std::string(FIXTURE_DIR) + "/audio/dat/bgm/two_tones.ogg";
 

@@ -17,6 +17,16 @@ class TwoToneTest : public SdlKitTest {
   int image_ = -1;
 };
 
+// The pixel tests run on the software renderer headless, and on the renderer
+// players get in a window.
+TEST_F(SdlKitTest, DrawsWithTheRendererOfItsRun) {
+  SDL_RendererInfo info;
+  ASSERT_EQ(SDL_GetRendererInfo(screen.renderer, &info), 0);
+  if (InAWindow()) EXPECT_STRNE(info.name, "software");
+  else EXPECT_STREQ(info.name, "software");
+  printf("renderer: %s\n", info.name);
+}
+
 TEST_F(TwoToneTest, PositiveAngleTurnsClockwiseOnTheScreen) {
   struct Case {
     double angle;
@@ -180,15 +190,73 @@ TEST_F(SdlKitTest, StacksOfSubPixelQuadsFillEveryRowTheyOverlap) {
 }
 
 // Clears to `ground` (x 0..99, y 0..39) and draws an 8 x 8 `image` under the
-// blend mode once with each kind of drawing, from x 10, 30 and 50 at y 10.
-static void DrawEveryWay(unsigned ground, int mode, int param, int image, int transparent) {
+// blend mode (and the brightness) once with each kind of drawing, from x 10,
+// 30 and 50 at y 10. The blend mode stays set; the brightness goes back to full.
+static void DrawEveryWay(unsigned ground, int mode, int param, int image, int transparent,
+                         Rgb brightness = {255, 255, 255}) {
   ClearScreen();
   SetBlendMode(BLEND_NONE, 0);
   DrawBox(0, 0, 100, 40, ground, 1);
   SetBlendMode(mode, param);
+  SetDrawBrightness(brightness.r, brightness.g, brightness.b);
   DrawImage(10, 10, image, transparent);
   DrawImageQuad(30, 10, 38, 10, 38, 18, 30, 18, image, transparent);
   DrawImageRotated(54.0f, 14.0f, 1.0, 0.0, image, transparent);
+  SetDrawBrightness(255, 255, 255);
+}
+
+// A picture of (200, 100, 0) at half its own alpha (128) over (0, 0, 100):
+// its alpha counts once, times the blend parameter (a doubled alpha would
+// give a quarter where a half belongs).
+TEST_F(SdlKitTest, HalfTransparentPicturesCountTheirAlphaOnceInEveryBlendMode) {
+  int image = LoadImage(MakeSolidPng(Path("half.png"), 8, 8, 0x80C86400).c_str());
+  struct Case {
+    int mode, param, transparent;
+    Rgb want;
+  };
+  const Case cases[] = {
+      // mode         param  transparent  result
+      {BLEND_NONE,    0,     1,           {100, 50, 50}},
+      {BLEND_NONE,    0,     0,           {200, 100, 0}},  // drawn opaque: its alpha is left out
+      {BLEND_ALPHA,   255,   1,           {100, 50, 50}},
+      {BLEND_ALPHA,   128,   1,           {50, 25, 75}},
+      {BLEND_ADD,     255,   1,           {100, 50, 100}},
+      {BLEND_ADD,     128,   1,           {50, 25, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " param " << c.param << " transparent "
+                                      << c.transparent);
+    DrawEveryWay(MakeColor(0, 0, 100), c.mode, c.param, image, c.transparent);
+    for (int x : {14, 34, 54}) {
+      SCOPED_TRACE(::testing::Message() << "x " << x);
+      EXPECT_TRUE(Near(Pixel(x, 14), c.want));
+    }
+  }
+}
+
+// Brightness tints the picture first; the blend then mixes the tinted colour
+// with what is below. White over (0, 0, 100) at brightness (128, 64, 255).
+TEST_F(SdlKitTest, BrightnessTintsBeforeTheBlend) {
+  int image = LoadImage(MakeSolidPng(Path("white.png"), 8, 8, kWhite).c_str());
+  struct Case {
+    int mode, param;
+    Rgb want;
+  };
+  const Case cases[] = {
+      // mode         param  result
+      {BLEND_NONE,    0,     {128, 64, 255}},
+      {BLEND_ALPHA,   128,   {64, 32, 178}},
+      {BLEND_ADD,     128,   {64, 32, 228}},
+      {BLEND_ADD,     255,   {128, 64, 255}},  // 100 + 255 saturates
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " param " << c.param);
+    DrawEveryWay(MakeColor(0, 0, 100), c.mode, c.param, image, 1, {128, 64, 255});
+    for (int x : {14, 34, 54}) {
+      SCOPED_TRACE(::testing::Message() << "x " << x);
+      EXPECT_TRUE(Near(Pixel(x, 14), c.want));
+    }
+  }
 }
 
 // A colour (200, 100, 0) drawn over a box of (0, 0, 100) by every kind of

@@ -30,6 +30,40 @@ TEST_F(SdlKitTest, SheetsAreCutRowByRowAndFramesPastTheGridAreInvalid) {
   EXPECT_EQ(handles[7], -1);
 }
 
+// A grid reaching past the picture: the last column's cells keep their size,
+// show the part that exists and leave the rest out, whether or not the
+// picture has an alpha channel.
+TEST_F(SdlKitTest, CellsPartlyPastThePictureShowOnlyWhatExists) {
+  for (bool with_alpha : {true, false}) {
+    SCOPED_TRACE(with_alpha ? "with alpha" : "without alpha");
+    std::string path = Path(with_alpha ? "argb.png" : "rgb.png");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 10, 5, 32, with_alpha ? SDL_PIXELFORMAT_ARGB8888
+                                                                             : SDL_PIXELFORMAT_RGB888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    SDL_Surface* saved = with_alpha ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+    ASSERT_EQ(IMG_SavePNG(saved, path.c_str()), 0);
+    if (saved != s) SDL_FreeSurface(saved);
+    SDL_FreeSurface(s);
+
+    int handles[3];
+    ASSERT_EQ(LoadImageFrames(path.c_str(), 3, 3, 1, 4, 5, handles), 0);
+    ASSERT_GT(handles[2], 0);  // x 8..11 of a 10 px picture: two columns exist
+    int w = 0, h = 0;
+    EXPECT_EQ(GetImageSize(handles[2], &w, &h), 0);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 5);
+    ClearScreen();
+    DrawBox(0, 0, 40, 40, MakeColor(255, 0, 0), 1);
+    DrawImage(20, 20, handles[2], 1);
+    for (int x = 20; x < 24; x++) {
+      SCOPED_TRACE(x);
+      Rgb want = x < 22 ? Rgb{0, 255, 0} : Rgb{255, 0, 0};
+      EXPECT_TRUE(Near(Pixel(x, 20), want, 0));
+      EXPECT_TRUE(Near(Pixel(x, 24), want, 0));
+    }
+  }
+}
+
 TEST_F(SdlKitTest, HandlesAreNeverZeroAndNothingDrawsNothing) {
   std::string white = MakeSolidPng(Path("white.png"), 4, 4, 0xFFFFFFFF);
   int first = LoadImage(white.c_str());

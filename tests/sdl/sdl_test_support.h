@@ -1,5 +1,5 @@
 // The SDL kit started headless (software renderer, no window) for pixel
-// checks, and small pictures made on the spot.
+// checks, or in a real window, and small pictures made on the spot.
 #pragma once
 
 #include <SDL_image.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -50,16 +51,32 @@ inline std::string MakeSolidPng(const std::string& path, int w, int h, uint32_t 
   return MakePng(path, w, h, [argb](int, int) { return argb; });
 }
 
+// With GRELVANE_KIT_WINDOW=1 in the environment the kit opens a real window
+// instead (the renderer players get: OpenGL where there is one), so the same
+// pixel tests can run under a virtual X display.
+inline bool InAWindow() {
+  const char* window = getenv("GRELVANE_KIT_WINDOW");
+  return window && !strcmp(window, "1");
+}
+
 class SdlKitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = TestDir();
     KitHostConfig config;
-    config.headless = 1;
+    config.headless = InAWindow() ? 0 : 1;
     config.nodraw = nodraw_;
     config.data_root = dir_.c_str();
     KitConfigure(config);
-    ASSERT_EQ(KitInit(), 0);
+    ChangeWindowMode(1);
+    // A virtual X server busy closing the last test's window now and then
+    // refuses the next connection at once (EAGAIN); a moment later it takes it.
+    int started = KitInit();
+    for (int tries = 0; started != 0 && InAWindow() && tries < 5; tries++) {
+      SDL_Delay(200);
+      started = KitInit();
+    }
+    ASSERT_EQ(started, 0);
     ASSERT_EQ(SetDrawTargetBack(-2), 0);
   }
   void TearDown() override { KitEnd(); }

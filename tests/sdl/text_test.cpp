@@ -3,6 +3,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/common/kit_common.h"
 
 // The first family name of a font file.
@@ -75,6 +78,60 @@ TEST_F(SdlKitTest, EdgedFontDrawsJapaneseWithABlackOutline) {
   // Proportional: narrow letters take less room than wide ones.
   EXPECT_LT(TextWidthWithFont(font, "iiii"), TextWidthWithFont(font, "WWWW"));
   EXPECT_EQ(TextWidthWithFont(0, "x"), -1);
+}
+
+// The smallest rectangle holding the pixels of the area that `is` picks.
+struct Box {
+  int left, top, right, bottom;  // right and bottom inclusive; left > right when empty
+};
+
+template <typename Pick>
+static Box BoxOf(int x, int y, int w, int h, Pick is) {
+  std::vector<uint32_t> pixels((size_t)w * h);
+  EXPECT_EQ(ReadBackBuffer(x, y, w, h, pixels.data()), 0);
+  Box b = {x + w, y + h, x - 1, y - 1};
+  for (int j = 0; j < h; j++)
+    for (int i = 0; i < w; i++) {
+      if (!is(RgbOf(pixels[(size_t)j * w + i]))) continue;
+      b.left = std::min(b.left, x + i);
+      b.right = std::max(b.right, x + i);
+      b.top = std::min(b.top, y + j);
+      b.bottom = std::max(b.bottom, y + j);
+    }
+  return b;
+}
+
+// Text lands at its point with or without an edge: the glyphs of the edged
+// font cover the pixels the plain font's do, and the edge goes round them
+// (up and left of the point too), never shifting the glyphs.
+TEST_F(SdlKitTest, TextLandsAtItsPointAndTheEdgeGoesRoundIt) {
+  int edged = CreateFontToHandle("HGPｺﾞｼｯｸE", 40, 2, FONT_ANTIALIAS_EDGE, -1, 2);
+  int plain = CreateFontToHandle("HGPｺﾞｼｯｸE", 40, 2, FONT_ANTIALIAS);
+  DrawBox(0, 0, 640, 480, MakeColor(128, 128, 128), 1);
+  ASSERT_EQ(DrawTextWithFont(100, 100, MakeColor(255, 255, 255), edged, "■"), 0);
+  ASSERT_EQ(DrawTextWithFont(300, 100, MakeColor(255, 255, 255), plain, "■"), 0);
+  auto lit = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  auto dark = [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; };
+  Box edged_glyph = BoxOf(80, 80, 80, 80, lit);
+  Box edge = BoxOf(80, 80, 80, 80, dark);
+  Box plain_glyph = BoxOf(280, 80, 80, 80, lit);
+  Box plain_dark = BoxOf(280, 80, 80, 80, dark);
+
+  ASSERT_LE(plain_glyph.left, plain_glyph.right) << "the plain glyph drew nothing";
+  EXPECT_GE(plain_glyph.left, 300);
+  EXPECT_GE(plain_glyph.top, 100);
+  EXPECT_GT(plain_dark.left, plain_dark.right) << "the plain font has no edge";
+  // The same pixels, 200 px apart (antialiasing may differ at the rim).
+  EXPECT_NEAR(edged_glyph.left, plain_glyph.left - 200, 1);
+  EXPECT_NEAR(edged_glyph.right, plain_glyph.right - 200, 1);
+  EXPECT_NEAR(edged_glyph.top, plain_glyph.top, 1);
+  EXPECT_NEAR(edged_glyph.bottom, plain_glyph.bottom, 1);
+  // The edge: 1..2 px round the glyph on every side.
+  for (int out : {edged_glyph.left - edge.left, edge.right - edged_glyph.right, edged_glyph.top - edge.top,
+                  edge.bottom - edged_glyph.bottom}) {
+    EXPECT_GE(out, 1);
+    EXPECT_LE(out, 2);
+  }
 }
 
 TEST_F(SdlKitTest, TextIsFormattedAndColouredAndSplitIntoLines) {

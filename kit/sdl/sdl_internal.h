@@ -69,6 +69,16 @@ void RecordFrameInput();
 // Where the back buffer lands in an output of w x h: scaled with its aspect
 // kept, centred, black bars on the rest.
 SDL_Rect LetterboxRect(int output_w, int output_h);
+// Where and how the back buffer is shown in an output of w x h pixels under
+// the player's filter (KitHostConfig::smooth).
+struct BackBufferPlace {
+  SDL_Rect rect;
+  bool nearest;  // nearest pixels, else linear
+};
+BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int smooth);
+// The window's multiple of 640 x 480 for the scale asked, on a screen whose
+// usable area is usable_w x usable_h.
+int WindowScale(int wanted, int usable_w, int usable_h);
 // Reads back-buffer pixels as 0xAARRGGBB. 0 on success.
 int ReadBackBuffer(int x, int y, int w, int h, uint32_t* argb);
 

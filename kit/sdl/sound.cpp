@@ -27,7 +27,10 @@
 //     10 -> -14 dB, 8 -> -15 dB, 2 -> -21 dB, 0 -> silent
 // so the music at 10 sits some 11 dB under the loudest effects at 128 rather
 // than 28 dB under them, as a linear 10/255 would put it. The shipped sounds
-// are levelled by tools/gen_audio.py with the same curve.
+// are levelled by tools/gen_audio.py with the same curve. The player's music
+// and effects volumes (0..100, the music being what lives under bgm/) are on
+// the same kind of scale and multiply the game's: gain = sqrt(volume / 255 *
+// player / 100).
 //
 // Loop start: a looping play with a loop start above 0 plays the whole sound
 // once, then repeats only the part from the loop start to the end. The tail
@@ -69,6 +72,7 @@ struct Sound {
   unsigned started[MAX_BUFFERS];  // when each buffer last started, to reuse the oldest
   Mix_Chunk* tail[MAX_BUFFERS];   // each buffer's loop part, from the loop start on
   int volume;                     // 0..255
+  int player_volume;              // 0..100: the player's music or effects volume
   int loop_ms;
   bool decoding;                  // the piece is still being decoded
   int waiting_plays;              // plays asked for meanwhile, oldest first
@@ -106,16 +110,21 @@ static Uint8* samples_to_free[MAX_SOUNDS];  // deleted sounds' samples, freed of
 static int samples_to_free_count;
 static unsigned long decode_order;
 static std::mutex decode_lock;
-static std::condition_variable decode_asked;
+// Never destroyed: a program ended by exit() with the decoder still waiting
+// (Xlib does that when the display goes away) would otherwise hang for ever
+// in the destructor of a condition variable that has a waiter.
+static std::condition_variable& decode_asked = *new std::condition_variable;
 static SDL_Thread* decoder;
 static bool decoder_quit;
 static std::atomic<int> decodes_done;  // jobs in DECODE_DONE: a cheap look before locking
 
-static int MixVolume(int volume) {
-  if (volume <= 0) return 0;
-  if (volume >= 255) return MIX_MAX_VOLUME;
-  return (int)lround(MIX_MAX_VOLUME * sqrt(volume / 255.0));
+static int MixVolume(const Sound& s) {
+  if (s.volume <= 0 || s.player_volume <= 0) return 0;
+  if (s.volume >= 255 && s.player_volume >= 100) return MIX_MAX_VOLUME;
+  return (int)lround(MIX_MAX_VOLUME * sqrt(s.volume / 255.0 * s.player_volume / 100.0));
 }
+
+static bool IsMusic(const char* path) { return strstr(path, "bgm/") != nullptr; }
 
 static Sound* SoundOf(int handle) {
   if (handle <= 0) return nullptr;
@@ -385,7 +394,7 @@ static void AttachPiece(Sound* s, Mix_Chunk* chunk) {
   int plays = s->waiting_plays;
   s->waiting_plays = 0;
   if (!chunk) return;
-  Mix_VolumeChunk(chunk, MixVolume(s->volume));
+  Mix_VolumeChunk(chunk, MixVolume(*s));
   if ((long long)s->loop_ms * output_rate / 1000 * frame_bytes >= (long long)chunk->alen) s->loop_ms = 0;
   for (int i = 0; i < plays; i++) PlayNow(s, s->waiting_type[i]);
 }
@@ -473,7 +482,9 @@ int LoadSound(const char* path, int buffers, int) {
   s->buffers = buffers < 1 ? 1 : buffers > MAX_BUFFERS ? MAX_BUFFERS : buffers;
   for (int b = 0; b < MAX_BUFFERS; b++) s->channel[b] = -1;
   s->volume = DEFAULT_VOLUME;
-  if (chunk) Mix_VolumeChunk(chunk, MixVolume(s->volume));
+  const KitHostConfig& config = KitConfig();
+  s->player_volume = IsMusic(path) ? config.music_volume : config.effects_volume;
+  if (chunk) Mix_VolumeChunk(chunk, MixVolume(*s));
   if (in_background) {
     s->decoding = true;
     AskToDecode(*s, file);
@@ -518,7 +529,7 @@ static Mix_Chunk* MakeTail(const Sound& s) {
   Uint32 offset = (Uint32)((long long)s.loop_ms * output_rate / 1000) * (Uint32)frame_bytes;
   if (offset == 0 || offset >= s.chunk->alen) return nullptr;
   Mix_Chunk* tail = Mix_QuickLoad_RAW(s.chunk->abuf + offset, s.chunk->alen - offset);
-  if (tail) Mix_VolumeChunk(tail, MixVolume(s.volume));
+  if (tail) Mix_VolumeChunk(tail, MixVolume(s));
   return tail;
 }
 
@@ -585,7 +596,7 @@ int SetSoundVolume(int volume, int handle) {
   Sound* s = SoundOf(handle);
   if (!s) return -1;
   s->volume = volume < 0 ? 0 : volume > 255 ? 255 : volume;
-  int mix = MixVolume(s->volume);
+  int mix = MixVolume(*s);
   if (s->chunk) Mix_VolumeChunk(s->chunk, mix);
   for (Mix_Chunk* tail : s->tail)
     if (tail) Mix_VolumeChunk(tail, mix);

@@ -17,9 +17,11 @@ static char title[256] = "Grelvane";  // UTF-8
 static int window_closed;
 static unsigned virtual_clock_ms;   // headless: moved by SleepMilliseconds only
 
+static void ShowFullScreen(bool full);
+
 int ChangeWindowMode(int window) {
   windowed = window ? 1 : 0;
-  if (screen.window) SDL_SetWindowFullscreen(screen.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (screen.window) ShowFullScreen(!windowed);
   return 0;
 }
 
@@ -37,10 +39,29 @@ static int OpenOffscreen() {
   return screen.renderer ? 0 : -1;
 }
 
+// The window's size as a multiple of 640 x 480: the one asked for, or the
+// largest that fits the screen's usable area, and never below 1.
+int WindowScale(int wanted, int usable_w, int usable_h) {
+  int scale = wanted < 1 ? 1 : wanted;
+  while (scale > 1 && (scale * SCREEN_W > usable_w || scale * SCREEN_H > usable_h)) scale--;
+  return scale;
+}
+
+static void ShowFullScreen(bool full) {
+  SDL_SetWindowFullscreen(screen.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+}
+
 static int OpenWindow() {
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  screen.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   SCREEN_W, SCREEN_H, flags);
+  // High-DPI screens get their real pixels: the picture is laid on those, so
+  // a whole multiple stays sharp.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Rect usable = {0, 0, SCREEN_W, SCREEN_H};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, SCREEN_W, SCREEN_H};
+  int scale = WindowScale(KitConfig().scale, usable.w, usable.h);
+
+  screen.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * SCREEN_W,
+                                   scale * SCREEN_H, flags);
   if (!screen.window) return -1;
   // No vsync: the game paces its own frames, and waiting for the display as
   // well would halve the rate.
@@ -118,10 +139,21 @@ int SetDrawTargetBack(int target) {
   return SDL_SetRenderTarget(screen.renderer, screen.back_buffer) == 0 ? 0 : -1;
 }
 
+// Alt+Enter and F11 switch between the window and full screen at any time;
+// they are the player's, not the game's, so no game key is ever bound to them.
+static bool IsFullScreenToggle(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return false;
+  SDL_Scancode code = key.keysym.scancode;
+  bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  return code == SDL_SCANCODE_F11 || (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER));
+}
+
 int PumpMessages() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) window_closed = 1;
+    if (event.type == SDL_KEYDOWN && screen.window && IsFullScreenToggle(event.key))
+      ChangeWindowMode(!windowed);
     HandleInputEvent(event);
   }
   return window_closed;
@@ -149,20 +181,33 @@ SDL_Rect LetterboxRect(int output_w, int output_h) {
   return rect;
 }
 
+// Smooth fills the output at the picture's aspect, filtered linearly. Sharp
+// takes the largest whole multiple of the picture that fits, with nearest
+// pixels; only an output smaller than the picture itself shrinks it to fit,
+// linearly, since dropping whole rows would lose thin lines of text.
+BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int smooth) {
+  BackBufferPlace place = {LetterboxRect(output_w, output_h), false};
+  int multiple = output_w / SCREEN_W < output_h / SCREEN_H ? output_w / SCREEN_W : output_h / SCREEN_H;
+  if (smooth || multiple < 1) return place;
+  place.rect = {(output_w - multiple * SCREEN_W) / 2, (output_h - multiple * SCREEN_H) / 2, multiple * SCREEN_W,
+                multiple * SCREEN_H};
+  place.nearest = true;
+  return place;
+}
+
 static void Present() {
   SDL_Renderer* r = screen.renderer;
   SDL_SetRenderTarget(r, nullptr);
   int w, h;
   SDL_GetRendererOutputSize(r, &w, &h);
-  SDL_Rect dst = LetterboxRect(w, h);
+  BackBufferPlace place = PlaceBackBuffer(w, h, KitConfig().smooth);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
   SDL_SetTextureBlendMode(screen.back_buffer, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(screen.back_buffer, 255, 255, 255);
   SDL_SetTextureAlphaMod(screen.back_buffer, 255);
-  bool whole_multiple = dst.w % SCREEN_W == 0;
-  SDL_SetTextureScaleMode(screen.back_buffer, whole_multiple ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_RenderCopy(r, screen.back_buffer, nullptr, &dst);
+  SDL_SetTextureScaleMode(screen.back_buffer, place.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_RenderCopy(r, screen.back_buffer, nullptr, &place.rect);
   SDL_RenderPresent(r);
   SDL_SetRenderTarget(r, screen.back_buffer);
 }

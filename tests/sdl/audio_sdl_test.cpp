@@ -322,6 +322,32 @@ TEST_F(SoundTest, AVolumeChangedWhileASoundPlaysAppliesToThatPlay) {
   for (long w = turned + 1; w < end; w++) EXPECT_NEAR(ToneIn(out, (size_t)w, 700), quiet, 0.03 * quiet) << w;
 }
 
+// The player's volumes scale the game's on the same loudness curve: music
+// (what lives under bgm/) at 25 and effects at 64 of 100 give the mixer
+// 128 * sqrt(255/255 * 25/100) = 64 and 128 * sqrt(128/255 * 64/100) = 72.6.
+TEST_F(SoundTest, ThePlayersMusicAndEffectsVolumesScaleTheGames) {
+  config_.music_volume = 25;
+  config_.effects_volume = 64;
+  Start("disk");
+  mkdir(Path("bgm").c_str(), 0755);
+  const double amplitude = 0.5;
+  int music = LoadSound(WriteWav(Path("bgm/music.wav"), Tone(300, amplitude, 1000)).c_str(), 3, -1);
+  int effect = LoadSound(WriteWav(Path("effect.wav"), Tone(2000, amplitude, 1000)).c_str(), 3, -1);
+  SetSoundVolume(128, effect);
+  PlaySound(music, PLAY_LOOP, 1);
+  PlaySound(effect, PLAY_ONCE, 1);
+  SDL_Delay(600);
+  KitSoundQuit();
+  std::vector<double> out = ReadOutput(output_);
+  long start = FirstWindowWith(out, 300, 0.05);
+  ASSERT_GE(start, 0);
+  ASSERT_LE((size_t)(start + 30) * WINDOW, out.size());
+  for (long w = start + 2; w < start + 30; w++) {
+    EXPECT_NEAR(ToneIn(out, (size_t)w, 300), amplitude * 64 / 128, 0.02) << "window " << w;
+    EXPECT_NEAR(ToneIn(out, (size_t)w, 2000), amplitude * 73 / 128, 0.02) << "window " << w;
+  }
+}
+
 // The same piece as an Ogg file (oggenc -q 6, within 0.005 of the WAV).
 static const std::string kTwoTonesOgg = std::string(FIXTURE_DIR) + "/audio/dat/bgm/two_tones.ogg";
 

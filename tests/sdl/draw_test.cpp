@@ -450,6 +450,51 @@ TEST_F(SdlKitTest, LetterboxKeepsTheAspect) {
   }
 }
 
+// Sharp shows the largest whole multiple that fits, nearest; smooth fills at
+// the aspect, linearly; sharp below one multiple shrinks to fit, linearly.
+TEST(Display, WhereThePictureLandsForEachFilter) {
+  struct Case {
+    int w, h, smooth;
+    SDL_Rect want;
+    bool nearest;
+  };
+  const Case cases[] = {
+      // output     filter   x    y    w     h      nearest
+      {640, 480,    0,     {0,   0,   640,  480},  true},
+      {640, 480,    1,     {0,   0,   640,  480},  false},
+      {1920, 1080,  0,     {320, 60,  1280, 960},  true},
+      {1920, 1080,  1,     {240, 0,   1440, 1080}, false},
+      {2560, 1600,  0,     {320, 80,  1920, 1440}, true},   // a high-DPI laptop: 3 x
+      {3840, 2160,  0,     {640, 120, 2560, 1920}, true},
+      {1000, 500,   0,     {180, 10,  640,  480},  true},
+      {1000, 500,   1,     {167, 0,   666,  500},  false},
+      {639, 480,    0,     {0,   0,   639,  479},  false},  // smaller than the picture
+      {400, 300,    0,     {0,   0,   400,  300},  false},
+      {1279, 959,   0,     {319, 239, 640,  480},  true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.smooth ? " smooth" : " sharp"));
+    BackBufferPlace place = PlaceBackBuffer(c.w, c.h, c.smooth);
+    EXPECT_EQ(place.rect.x, c.want.x);
+    EXPECT_EQ(place.rect.y, c.want.y);
+    EXPECT_EQ(place.rect.w, c.want.w);
+    EXPECT_EQ(place.rect.h, c.want.h);
+    EXPECT_EQ(place.nearest, c.nearest);
+  }
+}
+
+TEST(Display, TheWindowScaleFitsTheScreen) {
+  struct Case {
+    int wanted, usable_w, usable_h, want;
+  } cases[] = {
+      {1, 1920, 1080, 1}, {2, 1920, 1080, 2}, {3, 1920, 1080, 2}, {4, 3840, 2160, 4},
+      {4, 2560, 1440, 3}, {2, 1280, 960, 2},  {2, 1279, 960, 1},  {3, 600, 400, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WindowScale(c.wanted, c.usable_w, c.usable_h), c.want)
+        << c.wanted << " on " << c.usable_w << "x" << c.usable_h;
+}
+
 class NoDrawTest : public SdlKitTest {
  protected:
   void SetUp() override {

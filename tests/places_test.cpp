@@ -135,3 +135,16 @@ TEST(Options, HelpAndVersionTalkAndEnd) {
   EXPECT_NE(bad.err.find("--fulscreen"), std::string::npos);
   EXPECT_NE(bad.err.find("--help"), std::string::npos);
 }
+
+// Without a sound device the game says so in one line, and nothing the sound
+// libraries say while looking for one reaches the terminal. An ALSA with an
+// empty configuration fails to open and would otherwise explain why at length.
+TEST(QuietOutput, NoAudioDeviceIsOneLine) {
+  std::string root = NewDir();
+  std::ofstream(root + "/asound.conf") << "\n";
+  GameRun run = RunCommand({GRELVANE_BIN, "--window", "--frames", "3", "--data", FixtureRoot("nodata")},
+                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + root + "/asound.conf"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(std::regex_match(run.err, std::regex("grelvane: no audio device \\([^\n]*\\), running without sound\n")))
+      << run.err;
+}

@@ -42,6 +42,8 @@
 // behave the same; they simply never play.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <atomic>
@@ -322,6 +324,26 @@ static Mix_Chunk* WrapSamples(Uint8* samples, Uint32 bytes) {
   return chunk;
 }
 
+// stderr sent to /dev/null for a while: the saved descriptor, or -1.
+static int MuteStderr() {
+  fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY);
+  if (saved < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) {
+    if (saved >= 0) close(saved);
+    saved = -1;
+  }
+  if (null >= 0) close(null);
+  return saved;
+}
+
+static void RestoreStderr(int saved) {
+  if (saved < 0) return;
+  fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+}
+
 void KitSoundInit(int headless) {
   ResetSounds();
   audio_open = false;
@@ -329,15 +351,19 @@ void KitSoundInit(int headless) {
     fprintf(stderr, "grelvane: headless run, sound is off\n");
     return;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  // The sound libraries under SDL (ALSA above all) write their own lines to
+  // stderr while they look for a device; the player gets one line from us.
+  int saved_stderr = MuteStderr();
+  bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (started) Mix_Init(MIX_INIT_OGG);
+  bool opened = started && Mix_OpenAudio(OUTPUT_RATE, AUDIO_S16SYS, 2, OUTPUT_CHUNK) == 0;
+  RestoreStderr(saved_stderr);
+  if (!opened) {
     fprintf(stderr, "grelvane: no audio device (%s), running without sound\n", SDL_GetError());
-    return;
-  }
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(OUTPUT_RATE, AUDIO_S16SYS, 2, OUTPUT_CHUNK) != 0) {
-    fprintf(stderr, "grelvane: no audio device (%s), running without sound\n", Mix_GetError());
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (started) {
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     return;
   }
   int rate = 0, channels = 0;

@@ -132,3 +132,52 @@ TEST(KitRestart, KitEndLeavesNothingBehind) {
     KitEnd();
   }
 }
+
+// F12 writes the picture on the screen into the player's screenshot folder,
+// making the folder, never over an earlier picture, and says where.
+TEST(PlayerScreenshots, F12SavesThePictureAndSaysWhere) {
+  std::string dir = TestDir();
+  std::string shots = dir + "/data/grelvane/screenshots";
+  KitHostConfig config;
+  config.headless = 1;
+  config.data_root = dir.c_str();
+  config.screenshot_dir = shots.c_str();
+  KitConfigure(config);
+  ASSERT_EQ(KitInit(), 0);
+  ASSERT_EQ(SetDrawTargetBack(-2), 0);
+  int image = LoadImage(MakeSolidPng(dir + "/green.png", 640, 480, 0xFF00C000).c_str(), 0);
+  DrawImage(0, 0, image, 0);
+  FlipScreen();
+  auto press = [](SDL_Scancode code, Uint8 repeat) {
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = code;
+    SDL_PushEvent(&event);
+    testing::internal::CaptureStderr();
+    PumpMessages();
+    return testing::internal::GetCapturedStderr();
+  };
+  std::string said = press(SDL_SCANCODE_F12, 0);
+  std::string said_again = press(SDL_SCANCODE_F12, 0);
+  EXPECT_EQ(press(SDL_SCANCODE_F12, 1), "");  // held down: no more pictures
+  EXPECT_EQ(press(SDL_SCANCODE_F11, 0), "");
+  KitEnd();
+
+  const std::string prefix = "grelvane: screenshot saved to " + shots + "/grelvane-";
+  ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
+  ASSERT_EQ(said_again.rfind(prefix, 0), 0u) << said_again;
+  std::string first = said.substr(said.find(shots), said.size() - said.find(shots) - 1);
+  std::string second = said_again.substr(said_again.find(shots), said_again.size() - said_again.find(shots) - 1);
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_NE(shot, nullptr) << path;
+    EXPECT_EQ(shot->w, 640);
+    EXPECT_EQ(shot->h, 480);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    EXPECT_TRUE(Near(RgbOf(((uint32_t*)rgb->pixels)[240 * rgb->w + 320]), {0, 192, 0}));
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(shot);
+  }
+}

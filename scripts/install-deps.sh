@@ -12,4 +12,4 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core xfonts-base \
   libgtest-dev googletest \
   python3 python3-cairo python3-numpy python3-pil vorbis-tools \
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri desktop-file-utils appstream

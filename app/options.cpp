@@ -61,6 +61,8 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
       o->frames = number, i++;
     } else if (!strcmp(arg, "--trace") && value) {
       o->trace_path = value, i++;
+    } else if (!strcmp(arg, "--timings") && value) {
+      o->timings_path = value, i++;
     } else if (!strcmp(arg, "--lang") && ParseLanguage(value, &o->language)) {
       o->has_language = 1, i++;
     } else if (!strcmp(arg, "--speed") && ParseSpeed(value, &o->speed)) {

@@ -23,6 +23,7 @@ struct Options {
   const char* record_path;  // --record FILE
   long long frames;         // --frames N (0 = no limit)
   const char* trace_path;   // --trace FILE
+  const char* timings_path; // --timings FILE
   int screenshot_count;
   Screenshot screenshots[MAX_SCREENSHOTS];
   int has_language;

@@ -37,6 +37,7 @@ static const char kUsage[] =
     "  --record FILE       write the keys of the run, with its seed, to FILE\n"
     "  --frames N          end after N frames\n"
     "  --trace FILE        write one JSON object per frame to FILE\n"
+    "  --timings FILE      write each frame's work (us) and pacing wait (ms) to FILE\n"
     "  --screenshot N:FILE write the picture of frame N to FILE as a PNG (repeatable)\n"
     "\n"
     "Assists:\n"
@@ -187,6 +188,8 @@ int GameMain(int argc, char** argv) {
 
   if (options.replay_path) KitUseReplay(&replay);
   if (options.record_path) KitRecordTo(options.record_path, seed);
+  if (options.timings_path && KitTimingsTo(options.timings_path) != 0)
+    fprintf(stderr, "grelvane: cannot write timings %s\n", options.timings_path);
   FILE* trace = nullptr;
   if (options.trace_path && !(trace = fopen(options.trace_path, "w")))
     fprintf(stderr, "grelvane: cannot write trace %s\n", options.trace_path);

@@ -4,15 +4,12 @@
 // A long run that needs more memory than a short one would show a leak.
 //
 //   frame_bench [frames]      (default 36000: ten minutes of play)
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <time.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "bench/run_program.h"
 
 // Start a game from the title, then run right with jumps and shots, forever.
 static const char kReplay[] =
@@ -21,37 +18,11 @@ static const char kReplay[] =
     "400 skip\n"
     "20 right\n1 right,jump\n20 right\n1 right,shot\n";
 
-static double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-struct Result {
-  double seconds;
-  long peak_kb;
-  int status;
-};
-
-static Result Run(long frames, bool draw, const std::string& replay_path) {
+static ProgramRun Run(long frames, bool draw, const std::string& replay_path) {
   std::vector<std::string> args = {GRELVANE_BIN, "--headless", "--data", DATA_DIR,
                                    "--replay", replay_path, "--frames", std::to_string(frames)};
   if (!draw) args.push_back("--nodraw");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  double start = Now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir("/tmp") != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  double seconds = Now() - start;
-  return {seconds, usage.ru_maxrss, status};
+  return RunProgram(args);
 }
 
 int main(int argc, char** argv) {
@@ -67,7 +38,7 @@ int main(int argc, char** argv) {
   printf("%-20s %8s %10s %10s %16s\n", "run", "frames", "seconds", "peak MB", "us/frame (marginal)");
   for (bool draw : {false, true}) {
     long counts[2] = {frames / 10, frames};
-    Result results[2];
+    ProgramRun results[2];
     for (int i = 0; i < 2; i++) {
       results[i] = Run(counts[i], draw, replay_path);
       if (results[i].status != 0) {

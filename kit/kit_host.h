@@ -51,6 +51,12 @@ void KitUseReplay(const Replay* replay);
 // Write the keys of a live run to `path` (replay format, with `seed`) at KitEnd.
 void KitRecordTo(const char* path, uint32_t seed);
 
+// From now on, one line per presented frame to `path`: "FRAME WORK_US WAIT_MS"
+// (the frame from 0, its real time in microseconds apart from the pacing's
+// sleep, and the sleep asked for in ms). Closed by KitEnd; null stops it.
+// -1 when the file cannot be written.
+int KitTimingsTo(const char* path);
+
 // Texts reported during the current frame, UTF-8: kind 0 the PrintDebug texts,
 // kind 1 the message boxes. Cleared by KitClearFrameMessages.
 enum KitMessageKind { KIT_MSG_DEBUG = 0, KIT_MSG_BOX = 1 };

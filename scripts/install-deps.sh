@@ -8,7 +8,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends \
   build-essential cmake pkg-config git \
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev \
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev libjpeg-dev \
   libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core xfonts-base \
   libgtest-dev googletest \
   python3 python3-cairo python3-numpy python3-pil vorbis-tools \

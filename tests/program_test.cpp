@@ -43,6 +43,43 @@ TEST(Program, TwoHundredFramesGiveTwoHundredTraceLinesAndAPacedLog) {
   EXPECT_EQ(bad, 0);
 }
 
+// The timings log: a line per frame, "FRAME WORK_US WAIT_MS", numbered from
+// 0. Headless, the waits are the virtual clock's 16 and 17 ms (none before
+// the first frame), and the trace is the same as without the log. A log that
+// cannot be written is said on stderr and the game runs on.
+TEST(Program, TimingsGiveALinePerFrameAndLeaveTheTraceAlone) {
+  GameRun plain = RunGame(With({"--frames", "120"}));
+  GameRun timed = RunGame(With({"--frames", "120", "--timings", "timings.txt"}));
+  ASSERT_EQ(timed.exit_code, 0) << timed.err;
+  EXPECT_EQ(timed.trace, plain.trace);
+
+  std::string log = ReadWholeFile(timed.dir + "/timings.txt");
+  int lines = 0;
+  size_t pos = 0;
+  while (pos < log.size()) {
+    size_t end = log.find('\n', pos);
+    ASSERT_NE(end, std::string::npos) << "unfinished last line";
+    std::string line = log.substr(pos, end - pos);
+    long long frame = -1, work = -1;
+    int wait = -1;
+    char rest = 0;
+    ASSERT_EQ(sscanf(line.c_str(), "%lld %lld %d%c", &frame, &work, &wait, &rest), 3) << line;
+    EXPECT_EQ(frame, lines) << line;
+    EXPECT_GE(work, 0) << line;
+    EXPECT_LT(work, 10 * 1000 * 1000) << line;
+    if (lines == 0) EXPECT_EQ(wait, 0) << line;
+    else EXPECT_TRUE(wait == 16 || wait == 17) << line;
+    lines++;
+    pos = end + 1;
+  }
+  EXPECT_EQ(lines, 120);
+
+  GameRun unwritable = RunGame(With({"--frames", "10", "--timings", "no/such/dir/timings.txt"}));
+  EXPECT_EQ(unwritable.exit_code, 0);
+  EXPECT_NE(unwritable.err.find("timings"), std::string::npos) << unwritable.err;
+  EXPECT_EQ(unwritable.trace.size(), 10u);
+}
+
 // Pressing confirm on the splash, then start on the title: with no data the
 // stage still loads and the missing map is reported in the trace.
 TEST(Program, ReplaysDriveTheGameAndRepeatExactly) {

@@ -99,13 +99,17 @@ long long KitFrameNumber() { return frame_number; }
 // A run's traces end with it: the next KitInit starts at frame 0 with empty
 // logs and takes its keys from the devices until told otherwise.
 void KitForgetRun() {
+  KitCloseTimings();
   frame_number = 0;
   KitClearFrameMessages();
   for (std::string& line : debug_lines) line.clear();
   debug_line_count = 0;
   active_replay = nullptr;
 }
-void KitAdvanceFrame() { frame_number++; }
+void KitAdvanceFrame() {
+  KitNoteFramePresented(frame_number);
+  frame_number++;
+}
 
 void KitUseReplay(const Replay* replay) { active_replay = replay; }
 const Replay* KitActiveReplay() { return active_replay; }

@@ -25,9 +25,16 @@ const char* DebugLogLine(int index);  // UTF-8, oldest first
 // A message box was shown (or answered without a display).
 void KitNoteMessageBox(const char* cp932_text);
 
-// Frames presented so far (advanced by FlipScreen).
+// Frames presented so far (advanced by FlipScreen, which also ends the
+// frame's line of the timings log).
 long long KitFrameNumber();
 void KitAdvanceFrame();
+
+// ---- the timings log (timings.cpp) ----
+// Every SleepMilliseconds: what was asked for and the real time it took.
+void KitNoteSleep(int ms, long long real_us);
+void KitNoteFramePresented(long long frame);
+void KitCloseTimings();
 // KitEnd: the frame count, the debug log, the frame's messages and the replay
 // in use go back to how a fresh program starts.
 void KitForgetRun();

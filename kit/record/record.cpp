@@ -171,7 +171,9 @@ int KitSaveScreenshot(const char*) { return -1; }
 int GetMilliseconds(int) { return clock_ms; }
 void SleepMilliseconds(int ms) {
   Record("SleepMilliseconds", {(double)ms}, "", 0);
-  if (ms > 0) clock_ms += ms;
+  if (ms <= 0) return;
+  clock_ms += ms;
+  KitNoteSleep(ms, 0);
 }
 
 // ---- input -------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // off-screen images the back buffer is copied into.
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kit/common/kit_common.h"
@@ -43,14 +44,17 @@ static void FreeImage(SdlImage* image) {
 
 // Pictures with any kind of transparency become ARGB, the rest RGB, so a
 // colour key turns into alpha and sheets cut without surprises.
+static Uint32 KitFormatOf(SDL_Surface* loaded) {
+  Uint32 key;
+  bool transparent = loaded->format->Amask != 0 || SDL_GetColorKey(loaded, &key) == 0;
+  return transparent ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+}
+
 static SDL_Surface* LoadSurface(const char* path) {
   char buf[1024];
   SDL_Surface* loaded = IMG_Load(ResolveDataPath(path, buf, sizeof buf));
   if (!loaded) return nullptr;
-  Uint32 key;
-  bool transparent = loaded->format->Amask != 0 || SDL_GetColorKey(loaded, &key) == 0;
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(
-      loaded, transparent ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888, 0);
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, KitFormatOf(loaded), 0);
   SDL_FreeSurface(loaded);
   return surface;
 }
@@ -70,31 +74,87 @@ int LoadImage(const char* path, int) {
   return handle;
 }
 
+// A sheet as the file decodes, with the format its cells take. A stage's
+// background is a sheet of 48 screens, 59 MB once converted: its cells are
+// converted one at a time instead, straight from the decoded pixels. Only
+// pictures whose pixels need more than a conversion (a palette, a colour
+// key) are converted whole first.
+static SDL_Surface* LoadSheet(const char* path, Uint32* cell_format) {
+  char buf[1024];
+  SDL_Surface* loaded = IMG_Load(ResolveDataPath(path, buf, sizeof buf));
+  if (!loaded) return nullptr;
+  *cell_format = KitFormatOf(loaded);
+  Uint32 key;
+  if (!SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && SDL_GetColorKey(loaded, &key) != 0) return loaded;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, *cell_format, 0);
+  SDL_FreeSurface(loaded);
+  return converted;
+}
+
 // A cell reaching past the picture keeps its size; the part that is not
 // there is left transparent, even when the picture itself has no alpha.
-static int CutFrame(SDL_Surface* sheet, int x, int y, int width, int height) {
-  bool partial = x + width > sheet->w || y + height > sheet->h;
-  Uint32 format = partial ? (Uint32)SDL_PIXELFORMAT_ARGB8888 : sheet->format->format;
-  SDL_Surface* cell = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
-  if (!cell) return -1;
-  SDL_Rect src = {x, y, width, height};
-  SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(sheet, &src, cell, nullptr);
-  int handle = AddSurface(cell);
-  SDL_FreeSurface(cell);
-  return handle;
+// `scratch` holds a cell's pixels on their way to the texture.
+static int CutFrame(SDL_Surface* sheet, Uint32 format, int x, int y, int width, int height,
+                    std::vector<Uint32>* scratch) {
+  if (!screen.renderer) return -1;
+  int w = SDL_clamp(sheet->w - x, 0, width), h = SDL_clamp(sheet->h - y, 0, height);
+  if (w < width || h < height) {
+    format = SDL_PIXELFORMAT_ARGB8888;
+    std::fill(scratch->begin(), scratch->end(), 0u);
+  }
+  const Uint8* from = (const Uint8*)sheet->pixels + (size_t)y * sheet->pitch + (size_t)x * sheet->format->BytesPerPixel;
+  if (w > 0 && h > 0 &&
+      SDL_ConvertPixels(w, h, sheet->format->format, from, sheet->pitch, format, scratch->data(), width * 4) != 0)
+    return -1;
+  SDL_Texture* texture = SDL_CreateTexture(screen.renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!texture) return -1;
+  SDL_UpdateTexture(texture, nullptr, scratch->data(), width * 4);
+  if (SDL_ISPIXELFORMAT_ALPHA(format)) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return AddImage(texture, width, height);
+}
+
+struct JpegCells {
+  int* handles;
+  int count;
+  int width, height;
+};
+
+static void AddJpegCell(void* context, int cell, const unsigned char* pixels, int pitch) {
+  JpegCells* cells = (JpegCells*)context;
+  if (cell >= cells->count || !screen.renderer) return;
+  SDL_Texture* texture = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                           cells->width, cells->height);
+  if (!texture) return;
+  SDL_UpdateTexture(texture, nullptr, pixels, pitch);
+  cells->handles[cell] = AddImage(texture, cells->width, cells->height);
 }
 
 int LoadImageFrames(const char* path, int count, int columns, int rows, int width, int height,
                     int* handles, int) {
   for (int i = 0; i < count; i++) handles[i] = -1;
   if (columns < 1 || rows < 1 || width < 1 || height < 1) return -1;
-  SDL_Surface* sheet = LoadSurface(path);
+  char buf[1024];
+  const char* file = ResolveDataPath(path, buf, sizeof buf);
+  if (IsJpegFile(file)) {
+    JpegCells cells = {handles, count, width, height};
+    int decoded = DecodeJpegSheet(file, columns, rows, width, height, AddJpegCell, &cells);
+    if (decoded == 0) return 0;
+    if (decoded < 0) {
+      for (int i = 0; i < count; i++) {
+        if (handles[i] > 0) DeleteImage(handles[i], 0);
+        handles[i] = -1;
+      }
+      return -1;
+    }
+  }
+  Uint32 format = 0;
+  SDL_Surface* sheet = LoadSheet(path, &format);
   if (!sheet) return -1;
+  std::vector<Uint32> scratch((size_t)width * height);
   // Numbered row by row; frames the grid has no cell for stay invalid.
   int cells = columns * rows;
   for (int i = 0; i < count && i < cells; i++)
-    handles[i] = CutFrame(sheet, i % columns * width, i / columns * height, width, height);
+    handles[i] = CutFrame(sheet, format, i % columns * width, i / columns * height, width, height, &scratch);
   SDL_FreeSurface(sheet);
   return 0;
 }

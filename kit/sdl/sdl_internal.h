@@ -87,3 +87,16 @@ void KitSoundInit(int headless);
 void KitSoundQuit();
 // Once a frame: music pieces decoded since join their sounds and start.
 void KitSoundFrame();
+
+// ---- JPEG sheets (jpeg_sheet.cpp) ----
+bool IsJpegFile(const char* path);
+// Each cell of a whole grid, in RGB888, handed to `sink` row by row as it is
+// decoded (`pitch` bytes a line). 0 done, 1 the picture is smaller than the
+// grid (nothing was handed over), -1 the file did not decode.
+typedef void (*JpegCellSink)(void* context, int cell, const unsigned char* pixels, int pitch);
+int DecodeJpegSheet(const char* path, int columns, int rows, int width, int height, JpegCellSink sink,
+                    void* context);
+
+// ---- memory (memory.cpp) ----
+// Once, before the first picture: a heap ready for a stage's pictures.
+void KitPrepareHeap();

@@ -96,6 +96,7 @@ static void CloseScreen() {
 
 int KitInit() {
   if (screen.renderer) return 0;
+  KitPrepareHeap();
   const KitHostConfig& config = KitConfig();
   screen.headless = config.headless ? 1 : 0;
   screen.nodraw = config.headless && config.nodraw ? 1 : 0;
@@ -291,6 +292,12 @@ int GetMilliseconds(int) {
 
 void SleepMilliseconds(int ms) {
   if (ms <= 0) return;
-  if (KitConfig().headless) virtual_clock_ms += (unsigned)ms;
-  else SDL_Delay((Uint32)ms);
+  if (KitConfig().headless) {
+    virtual_clock_ms += (unsigned)ms;
+    KitNoteSleep(ms, 0);
+    return;
+  }
+  Uint64 before = SDL_GetPerformanceCounter();
+  SDL_Delay((Uint32)ms);
+  KitNoteSleep(ms, (long long)((SDL_GetPerformanceCounter() - before) * 1000000 / SDL_GetPerformanceFrequency()));
 }

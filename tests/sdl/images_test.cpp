@@ -30,6 +30,53 @@ TEST_F(SdlKitTest, SheetsAreCutRowByRowAndFramesPastTheGridAreInvalid) {
   EXPECT_EQ(handles[7], -1);
 }
 
+// A JPEG sheet (a stage's background is one) is cut straight from the decoder,
+// a band of cells at a time: the same cells as from any picture. A picture
+// smaller than its grid is cut the general way, and a file that only starts
+// like a JPEG gives no frames.
+TEST_F(SdlKitTest, JpegSheetsAreCutLikeAnyOther) {
+  auto colour = [](int column, int row) { return 0xFF000000u | (uint32_t)(column * 120) << 16 | (uint32_t)(row * 200) << 8 | 60u; };
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 48; x++) ((uint32_t*)((uint8_t*)s->pixels + y * s->pitch))[x] = colour(x / 16, y / 16);
+  ASSERT_EQ(IMG_SaveJPG(s, Path("sheet.jpg").c_str(), 100), 0);
+  SDL_FreeSurface(s);
+
+  int handles[7];
+  ASSERT_EQ(LoadImageFrames(Path("sheet.jpg").c_str(), 7, 3, 2, 16, 16, handles), 0);
+  for (int i = 0; i < 6; i++) {
+    SCOPED_TRACE(i);
+    ASSERT_GT(handles[i], 0);
+    int w = 0, h = 0;
+    EXPECT_EQ(GetImageSize(handles[i], &w, &h), 0);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+    ClearScreen();
+    DrawImage(0, 0, handles[i], 1);
+    EXPECT_TRUE(Near(Pixel(8, 8), RgbOf(colour(i % 3, i / 3)), 6));
+    EXPECT_TRUE(Near(Pixel(16, 8), {0, 0, 0}, 0));
+  }
+  EXPECT_EQ(handles[6], -1);
+
+  // 4 columns of a 48 px picture: the fourth lies past it, the first three are whole.
+  int wide[4];
+  ASSERT_EQ(LoadImageFrames(Path("sheet.jpg").c_str(), 4, 4, 1, 16, 16, wide), 0);
+  ClearScreen();
+  DrawImage(0, 0, wide[2], 1);
+  DrawImage(20, 0, wide[3], 1);
+  EXPECT_TRUE(Near(Pixel(8, 8), RgbOf(colour(2, 0)), 6));
+  EXPECT_TRUE(Near(Pixel(28, 8), {0, 0, 0}, 0));
+
+  FILE* fake = fopen(Path("fake.jpg").c_str(), "wb");
+  const unsigned char start[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0xFF, 0x13};
+  fwrite(start, 1, sizeof start, fake);
+  fclose(fake);
+  int none[2] = {7, 7};
+  EXPECT_EQ(LoadImageFrames(Path("fake.jpg").c_str(), 2, 2, 1, 16, 16, none), -1);
+  EXPECT_EQ(none[0], -1);
+  EXPECT_EQ(none[1], -1);
+}
+
 // A grid reaching past the picture: the last column's cells keep their size,
 // show the part that exists and leave the rest out, whether or not the
 // picture has an alpha channel.

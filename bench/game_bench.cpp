@@ -1,0 +1,121 @@
+// What the whole game costs, frame by frame: the real program plays the
+// full-game replay headless, drawing with the software renderer, and writes
+// its timings and trace; the frames are sorted by the phase they ran and the
+// figures printed:
+//   start-up         from the start of the process to the first title frame
+//   stage loads      the frame that loads each stage
+//   title            a title frame
+//   play             an ordinary frame of play (no special attack)
+//   heaviest         the special attack in the last stage's boss fight
+//   memory           peak resident memory after each stage and at the end
+//
+//   game_bench [replay] [data root]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/run_program.h"
+
+struct Frame {
+  long long work_us;
+  int handler_state;  // the phase whose handler ran in the frame
+  int stage;
+  bool special;
+};
+
+static ProgramRun RunGame(const std::string& replay, const std::string& data, long frames, bool timed) {
+  std::vector<std::string> args = {GRELVANE_BIN, "--headless", "--data", data, "--replay", replay};
+  if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
+  if (timed) args.insert(args.end(), {"--timings", "/tmp/game_bench.timings", "--trace", "/tmp/game_bench.trace"});
+  return RunProgram(args);
+}
+
+static int NumberAfter(const std::string& line, const char* key) {
+  size_t at = line.find(key);
+  return at == std::string::npos ? -1 : atoi(line.c_str() + at + strlen(key));
+}
+
+static std::vector<Frame> ReadFrames() {
+  std::vector<Frame> frames;
+  FILE* timings = fopen("/tmp/game_bench.timings", "r");
+  FILE* trace = fopen("/tmp/game_bench.trace", "r");
+  if (!timings || !trace) return frames;
+  std::string line;
+  int state_before = 0, stage_before = 0;
+  bool special_before = false;
+  char buf[1 << 16];
+  long long number, work;
+  int wait;
+  while (fscanf(timings, "%lld %lld %d", &number, &work, &wait) == 3) {
+    frames.push_back({work, state_before, stage_before, special_before});
+    line.clear();
+    while (fgets(buf, sizeof buf, trace)) {  // one line of the trace, however long
+      line += buf;
+      if (!line.empty() && line.back() == '\n') break;
+    }
+    state_before = NumberAfter(line, "\"func_state\":");
+    stage_before = NumberAfter(line, "\"stage_index\":");
+    special_before = NumberAfter(line, "\"special\":{\"active\":") == 1;
+  }
+  fclose(timings);
+  fclose(trace);
+  return frames;
+}
+
+static void PrintSpread(const char* name, std::vector<long long> us) {
+  if (us.empty()) {
+    printf("%-34s none in this replay\n", name);
+    return;
+  }
+  std::sort(us.begin(), us.end());
+  double mean = 0;
+  for (long long u : us) mean += (double)u;
+  mean /= (double)us.size();
+  printf("%-34s %6zu frames  mean %7.2f ms  p99 %7.2f ms  worst %7.2f ms\n", name, us.size(), mean / 1000,
+         us[std::min(us.size() - 1, us.size() * 99 / 100)] / 1000.0, us.back() / 1000.0);
+}
+
+int main(int argc, char** argv) {
+  std::string replay = argc > 1 ? argv[1] : SOURCE_DIR "/tests/replays/full-game.txt";
+  std::string data = argc > 2 ? argv[2] : DATA_DIR;
+  ProgramRun whole = RunGame(replay, data, 0, true);
+  std::vector<Frame> frames = ReadFrames();
+  if (!whole.Ok() || frames.empty()) {
+    printf("the game did not play %s through (data %s)\n", replay.c_str(), data.c_str());
+    return 1;
+  }
+  printf("game_bench: %zu frames of %s, headless, software renderer\n\n", frames.size(), replay.c_str());
+
+  size_t first_title = 0;
+  while (first_title < frames.size() && frames[first_title].handler_state != 10) first_title++;
+  ProgramRun start = RunGame(replay, data, (long)first_title + 1, false);
+  printf("%-34s %7.1f ms (to frame %zu, the first title frame; includes ending the process)\n", "start-up",
+         start.seconds * 1000, first_title);
+
+  std::vector<long long> title, play, heaviest;
+  std::vector<size_t> stage_ends;
+  for (size_t i = 0; i < frames.size(); i++) {
+    const Frame& f = frames[i];
+    if (f.handler_state == 11)
+      printf("%-34s %7.1f ms (frame %zu)\n", ("stage " + std::to_string(f.stage + 1) + " load").c_str(),
+             f.work_us / 1000.0, i);
+    if (f.handler_state == 62) stage_ends.push_back(i + 1);
+    if (f.handler_state == 10) title.push_back(f.work_us);
+    if (f.handler_state == 30 && !f.special) play.push_back(f.work_us);
+    if (f.handler_state == 50 && f.stage == 3 && f.special) heaviest.push_back(f.work_us);
+  }
+  PrintSpread("title frame", title);
+  PrintSpread("play frame (no special attack)", play);
+  PrintSpread("stage 4 boss fight, special attack", heaviest);
+
+  printf("\n%-34s %7.1f MB (whole game)\n", "peak resident memory", whole.peak_kb / 1024.0);
+  for (size_t s = 0; s + 1 < stage_ends.size(); s++) {
+    ProgramRun part = RunGame(replay, data, (long)stage_ends[s], false);
+    printf("%-34s %7.1f MB\n", ("  up to the end of stage " + std::to_string(s + 1)).c_str(), part.peak_kb / 1024.0);
+  }
+  printf("(a frame has 16.67 ms at 60 frames per second)\n");
+  return 0;
+}

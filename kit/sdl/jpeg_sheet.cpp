@@ -1,0 +1,84 @@
+// Sheets stored as JPEG (a stage's background: 48 screens of 640 x 480 in
+// one 10240 x 1440 picture) are decoded one band of cells at a time, straight
+// into the format of their textures, so a load never holds the whole
+// picture decoded: 20 MB at a time instead of 44 MB, and no conversion pass.
+#include <SDL.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/sdl/sdl_internal.h"
+
+struct SheetError {
+  jpeg_error_mgr base;
+  jmp_buf jump;
+};
+
+// libjpeg's own handler ends the program; a bad file ends only the load.
+static void JumpOut(j_common_ptr info) { longjmp(((SheetError*)info->err)->jump, 1); }
+static void Quiet(j_common_ptr, int) {}
+
+bool IsJpegFile(const char* path) {
+  FILE* f = fopen(path, "rb");
+  if (!f) return false;
+  unsigned char head[3] = {};
+  size_t got = fread(head, 1, 3, f);
+  fclose(f);
+  return got == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+// Kept free of C++ objects: a decoding error jumps back here past the
+// frames in between.
+static int DecodeBands(FILE* f, int columns, int rows, int width, int height, JpegCellSink sink,
+                       void* context, unsigned char** band_out) {
+  jpeg_decompress_struct info;
+  SheetError error;
+  info.err = jpeg_std_error(&error.base);
+  error.base.error_exit = JumpOut;
+  error.base.emit_message = Quiet;
+  *band_out = nullptr;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    return -1;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, f);
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGRX;  // SDL's RGB888 as it lies in memory
+  jpeg_start_decompress(&info);
+  if ((int)info.output_width < columns * width || (int)info.output_height < rows * height) {
+    jpeg_destroy_decompress(&info);
+    return 1;  // not a whole grid: the general way cuts it
+  }
+  int pitch = (int)info.output_width * 4;
+  unsigned char* band = (unsigned char*)malloc((size_t)pitch * height);
+  *band_out = band;
+  if (!band) {
+    jpeg_destroy_decompress(&info);
+    return -1;
+  }
+  for (int row = 0; row < rows; row++) {
+    for (int y = 0; y < height;) {
+      JSAMPROW line = band + (size_t)y * pitch;
+      y += (int)jpeg_read_scanlines(&info, &line, 1);
+    }
+    for (int column = 0; column < columns; column++)
+      sink(context, row * columns + column, band + (size_t)column * width * 4, pitch);
+  }
+  jpeg_abort_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return 0;
+}
+
+int DecodeJpegSheet(const char* path, int columns, int rows, int width, int height, JpegCellSink sink,
+                    void* context) {
+  FILE* f = fopen(path, "rb");
+  if (!f) return -1;
+  unsigned char* band = nullptr;
+  int result = DecodeBands(f, columns, rows, width, height, sink, context, &band);
+  free(band);
+  fclose(f);
+  return result;
+}

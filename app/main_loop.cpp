@@ -4,6 +4,7 @@
 
 #include "app/input.h"
 #include "app/pacing.h"
+#include "app/world.h"
 #include "assets/texts.h"
 #include "audio/audio.h"
 #include "assets/catalogue.h"
@@ -30,6 +31,7 @@ int fade_level;
 int screen_timer;
 int state_timer;
 int pause_snapshot;
+int new_game_stage;
 
 const StageRoutine stage_setup_table[4] = {SetUpStage1, SetUpStage2, SetUpStage3,
                                            SetUpStage4};
@@ -43,7 +45,7 @@ static const float kCheckpointX = 19300;
 static const float kBossGateX = 19880;
 
 void ResetPlayerForNewGame() {
-  memset(&player, 0, sizeof player);
+  ClearNewGameRecords();
   player.state = PLAYER_ACTIVE_2;
   player.facing_right = 1;
   player.hp = 1;
@@ -86,9 +88,10 @@ static void Splash() {
   DrawImage(0, 0, splash_image, 0);
 }
 
+// A new game begins at the first stage, or at the one chosen for practice.
 static void TitleEntry() {
   music.music_state = 0;
-  stage_index = 0;
+  stage_index = new_game_stage;
   SetDrawBrightness(255, 255, 255);
   fade_level = 255;
   screen_timer = 0;

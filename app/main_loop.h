@@ -46,6 +46,7 @@ extern int fade_level;    // stage brightness for fades; may run below 0
 extern int screen_timer;  // frame counter of the full-screen pictures
 extern int state_timer;   // frame counter of play and of the stage fade-out
 extern int pause_snapshot;
+extern int new_game_stage;  // stage_index a new game begins at (0 unless --stage says)
 
 typedef void (*StageRoutine)();
 extern const StageRoutine stage_setup_table[4];

@@ -59,6 +59,9 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
       o->record_path = value, i++;
     } else if (!strcmp(arg, "--frames") && ParseCount(value, &number) && number > 0) {
       o->frames = number, i++;
+    } else if (!strcmp(arg, "--stage") && ParseCount(value, &number) && number >= 1 &&
+               number <= 4) {
+      o->stage = (int)number, i++;
     } else if (!strcmp(arg, "--trace") && value) {
       o->trace_path = value, i++;
     } else if (!strcmp(arg, "--timings") && value) {
@@ -67,6 +70,8 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
       o->has_language = 1, i++;
     } else if (!strcmp(arg, "--speed") && ParseSpeed(value, &o->speed)) {
       o->has_speed = 1, i++;
+    } else if (!strcmp(arg, "--trace-only") && value) {
+      o->trace_only = value, i++;
     } else if (!strcmp(arg, "--screenshot") && o->screenshot_count < MAX_SCREENSHOTS &&
                ParseScreenshot(value, &o->screenshots[o->screenshot_count])) {
       o->screenshot_count++, i++;

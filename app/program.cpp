@@ -37,12 +37,14 @@ static const char kUsage[] =
     "  --record FILE       write the keys of the run, with its seed, to FILE\n"
     "  --frames N          end after N frames\n"
     "  --trace FILE        write one JSON object per frame to FILE\n"
+    "  --trace-only KEYS   with --trace: only these keys (comma-separated)\n"
     "  --timings FILE      write each frame's work (us) and pacing wait (ms) to FILE\n"
     "  --screenshot N:FILE write the picture of frame N to FILE as a PNG (repeatable)\n"
     "\n"
     "Assists:\n"
     "  --lang ja|en        the language of the texts and conversations\n"
     "  --speed 50..100     run the game at this share of its full speed, in percent\n"
+    "  --stage N           practice: every new game begins at stage N (1..4)\n"
     "\n"
     "Settings are read from $XDG_CONFIG_HOME/grelvane/settings.ini\n"
     "(~/.config/grelvane/settings.ini); options given here win over them.\n";
@@ -90,16 +92,29 @@ static bool RunIsOver(long long frames_done) {
   return options.headless && options.replay_path && frames_done >= replay.total_frames;
 }
 
-static int RunLoop(FILE* trace) {
-  long long frame = 0;
-  while (PumpMessages() == 0 && ClearScreen() == 0) {
-    if (RunFrame()) break;  // phase 900: quit at once
-    if (trace) WriteFrameTrace(trace, frame);
-    TakeScreenshots(frame);
-    KitClearFrameMessages();
-    frame++;
-    if (RunIsOver(frame)) break;
-  }
+int RunOneFrame(FILE* trace, long long frame) {
+  if (PumpMessages() != 0 || ClearScreen() != 0) return 1;
+  if (RunFrame()) return 1;  // phase 900: quit at once
+  if (trace) WriteFrameTrace(trace, frame, options.trace_only);
+  TakeScreenshots(frame);
+  KitClearFrameMessages();
+  return 0;
+}
+
+static void RunLoop(FILE* trace) {
+  for (long long frame = 0; !RunOneFrame(trace, frame);)
+    if (RunIsOver(++frame)) break;
+}
+
+int StartGame(int windowed, uint32_t seed, int stage) {
+  SeedRandom(seed);
+  if (windowed) ChangeWindowMode(1);
+  SetWindowTitle("Grelvane");
+  if (KitInit() == -1) return -1;
+  if (SetDrawTargetBack(-2) != 0) return -1;
+  InitButtons();
+  func_state = STATE_BOOT_0;
+  new_game_stage = stage > 0 ? stage - 1 : 0;
   return 0;
 }
 
@@ -177,14 +192,7 @@ int GameMain(int argc, char** argv) {
   if (ScreenshotDir(screenshot_dir, sizeof screenshot_dir)) config.screenshot_dir = screenshot_dir;
   KitConfigure(config);
   uint32_t seed = ChooseSeed();
-  SeedRandom(seed);
-
-  if (AskWindowMode()) ChangeWindowMode(1);
-  SetWindowTitle("Grelvane");
-  if (KitInit() == -1) return -1;
-  if (SetDrawTargetBack(-2) != 0) return -1;
-  InitButtons();
-  func_state = STATE_BOOT_0;
+  if (StartGame(AskWindowMode(), seed, options.stage) != 0) return -1;
 
   if (options.replay_path) KitUseReplay(&replay);
   if (options.record_path) KitRecordTo(options.record_path, seed);

@@ -18,8 +18,8 @@ static void WriteFrameMessages(TraceWriter* w, const char* key, int kind) {
   TraceEndArray(w);
 }
 
-void WriteFrameTrace(FILE* out, long long frame) {
-  TraceWriter w = {out, 0};
+void WriteFrameTrace(FILE* out, long long frame, const char* only) {
+  TraceWriter w = {out, 0, only};
   TraceBeginObject(&w, nullptr);
   TraceInt(&w, "frame", frame);
   TraceInt(&w, "func_state", func_state);

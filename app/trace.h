@@ -3,4 +3,6 @@
 
 #include <cstdio>
 
-void WriteFrameTrace(FILE* out, long long frame);
+// `only`: the keys to write, comma-separated (the frame number always comes);
+// null for every key.
+void WriteFrameTrace(FILE* out, long long frame, const char* only);

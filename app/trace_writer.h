@@ -6,9 +6,12 @@
 struct TraceWriter {
   FILE* out;
   int need_comma;  // a value was written at the current nesting level
+  // The keys of the outermost object to write, comma-separated; null for all.
+  const char* only = nullptr;
+  int depth = 0;  // objects and arrays open
+  int muted = 0;  // of those, the ones opened inside a value left out
 };
 
-void TraceKey(TraceWriter* w, const char* key);
 void TraceInt(TraceWriter* w, const char* key, long long value);
 // Printed with enough digits to read back exactly.
 void TraceFloat(TraceWriter* w, const char* key, double value);

@@ -11,8 +11,7 @@ unsigned char se_request[SE_SLOTS];
 int se_handle[SE_SLOTS];
 MusicRecord music;
 
-// The file the current piece was loaded from, for the trace.
-static char music_path[64];
+char music_path[MUSIC_PATH_BYTES];
 
 // ---- sound effects ------------------------------------------------------------
 

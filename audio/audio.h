@@ -25,6 +25,9 @@ struct MusicRecord {
   int loop_ms_boss;
 };
 extern MusicRecord music;
+// The file the current piece was loaded from, for the trace.
+enum { MUSIC_PATH_BYTES = 64 };
+extern char music_path[MUSIC_PATH_BYTES];
 
 void LoadSoundEffects();
 void PlayRequestedSounds();

@@ -64,6 +64,31 @@ int KitFrameMessageCount(int kind);
 const char* KitFrameMessage(int kind, int index);
 void KitClearFrameMessages();
 
+// The kit's part of a saved world: what the next frame of the game gets from
+// the kit besides its own records. The random generator, the frame count (a
+// replay is read by it), the virtual clock, the handles issued so far and which
+// of them are alive (sounds: and playing, at which volume), and the drawing
+// state in force. The recording kit keeps all of it; the SDL backend keeps the
+// generator, the frame count and the virtual clock, and leaves its pictures
+// and sounds as they are (a released texture cannot come back).
+enum { KIT_STATE_IMAGES = 65536, KIT_STATE_SOUNDS = 1024, KIT_STATE_FONTS = 64 };
+struct KitState {
+  uint64_t random_state;
+  long long frame_number;
+  long long clock_ms;
+  int image_count, sound_count, font_count;  // handles issued so far
+  int bright[3], blend_mode, blend_param, smooth;
+  unsigned char image_live[KIT_STATE_IMAGES / 8];  // one bit per image handle
+  unsigned char sound_live[KIT_STATE_SOUNDS], sound_playing[KIT_STATE_SOUNDS];
+  int sound_volume[KIT_STATE_SOUNDS];
+  int font_size[KIT_STATE_FONTS];
+};
+void KitSaveState(KitState* out);
+// Handles issued after the save are forgotten, and the next ones are issued
+// again from there, so a restored run loads, plays and releases exactly as the
+// run that was saved.
+void KitRestoreState(const KitState* in);
+
 // The picture most recently presented by FlipScreen, as a 640 x 480 PNG.
 // 0 on success.
 int KitSaveScreenshot(const char* png_path);

@@ -78,7 +78,7 @@ void RunTitleMenu() {
   }
   if (CheckStatePad(btn_shot) == 1) {
     se_request[SE_MENU_DECIDE] = 1;
-    if (title_cursor == 0) func_state = STATE_LOAD_STAGE_11;  // state 9 has put stage_index at 0
+    if (title_cursor == 0) func_state = STATE_LOAD_STAGE_11;  // state 9 has put stage_index at the first stage
     else if (title_cursor == 1) func_state = STATE_QUIT_900;
     else PrintDebug("%s", GameText(TEXT_UNKNOWN_MENU_ITEM));
   }

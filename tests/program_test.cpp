@@ -117,3 +117,51 @@ TEST(Program, RecordingsPlayBack) {
   GameRun again = RunGame(kHeadless, recorded);
   EXPECT_EQ(again.trace, live.trace);
 }
+
+// With no data the player falls out of every stage: three deaths end the game,
+// and the start after the game over must begin on the chosen stage again.
+TEST(Program, StageOptionStartsEveryNewGameOnThatStage) {
+  std::string replay = "seed 1\n3 -\n1 shot\n2 -\n1 shot\n";
+  for (int i = 0; i < 600; i++) replay += "1 shot\n1 skip\n";
+  struct {
+    std::vector<std::string> option;
+    int stage_index;
+  } cases[] = {{{}, 0}, {{"--stage", "3"}, 2}, {{"--stage", "4"}, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option.empty() ? "no option" : c.option[1]);
+    GameRun run = RunGame(With(c.option), replay);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    int starts = 0, game_overs = 0;
+    for (size_t i = 1; i < run.trace.size(); i++) {
+      const std::string& line = run.trace[i];
+      double state = JsonNumber(line, "func_state");
+      if (state == 100) game_overs++;
+      // The first frame of play after a stage start.
+      if (state != 30 || JsonNumber(run.trace[i - 1], "func_state") != 20) continue;
+      starts++;
+      EXPECT_EQ(JsonNumber(line, "stage_index"), c.stage_index) << "start " << starts;
+      EXPECT_EQ(JsonNumber(line, "player.lives"), 2) << "start " << starts;
+      EXPECT_EQ(JsonNumber(line, "player.special_stock"), 3) << "start " << starts;
+    }
+    EXPECT_GE(starts, 2) << "a new game, then another after the game over";
+    EXPECT_GE(game_overs, 1);
+  }
+  for (const char* bad : {"0", "5", "x"}) EXPECT_EQ(RunGame(With({"--frames", "1", "--stage", bad})).exit_code, 2) << bad;
+}
+
+// A chosen few keys, the frame number always first, each as the full trace
+// writes it.
+TEST(Program, TraceOnlyKeepsTheChosenKeysWhole) {
+  const std::string replay = "seed 5\n3 -\n1 shot\n2 -\n1 shot\n30 right\n";
+  GameRun full = RunGame(kHeadless, replay);
+  GameRun some = RunGame(With({"--trace-only", "player,func_state,se"}), replay);
+  ASSERT_EQ(some.exit_code, 0) << some.err;
+  ASSERT_EQ(some.trace.size(), full.trace.size());
+  for (size_t i = 0; i < full.trace.size(); i++) {
+    const std::string expected = "{\"frame\":" + std::to_string(i) + ",\"func_state\":" +
+                                 JsonAt(full.trace[i], "func_state") + ",\"se\":" +
+                                 JsonAt(full.trace[i], "se") + ",\"player\":" +
+                                 JsonAt(full.trace[i], "player") + "}";
+    EXPECT_EQ(some.trace[i], expected);
+  }
+}

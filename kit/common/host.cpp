@@ -111,6 +111,18 @@ void KitAdvanceFrame() {
   frame_number++;
 }
 
+void KitSaveState(KitState* out) {
+  out->random_state = KitRandomState();
+  out->frame_number = frame_number;
+  KitSaveBackendState(out);
+}
+
+void KitRestoreState(const KitState* in) {
+  KitSetRandomState(in->random_state);
+  frame_number = in->frame_number;
+  KitRestoreBackendState(in);
+}
+
 void KitUseReplay(const Replay* replay) { active_replay = replay; }
 const Replay* KitActiveReplay() { return active_replay; }
 

@@ -25,6 +25,13 @@ const char* DebugLogLine(int index);  // UTF-8, oldest first
 // A message box was shown (or answered without a display).
 void KitNoteMessageBox(const char* cp932_text);
 
+// The random generator's whole state.
+uint64_t KitRandomState();
+void KitSetRandomState(uint64_t state);
+// The backend's part of KitSaveState and KitRestoreState.
+void KitSaveBackendState(KitState* out);
+void KitRestoreBackendState(const KitState* in);
+
 // Frames presented so far (advanced by FlipScreen, which also ends the
 // frame's line of the timings log).
 long long KitFrameNumber();

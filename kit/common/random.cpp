@@ -2,6 +2,7 @@
 // backend, so a seed and a replay give the same game everywhere.
 #include <cstdint>
 
+#include "kit/common/kit_common.h"
 #include "kit/kit.h"
 
 static uint64_t rng_state = 0x853c49e6748fea9bULL;
@@ -14,6 +15,9 @@ static uint32_t NextRandom() {
   uint32_t rot = (uint32_t)(old >> 59u);
   return (xorshifted >> rot) | (xorshifted << ((-rot) & 31));
 }
+
+uint64_t KitRandomState() { return rng_state; }
+void KitSetRandomState(uint64_t state) { rng_state = state; }
 
 void SeedRandom(uint32_t seed) {
   rng_state = 0;

@@ -37,12 +37,15 @@ static int clock_ms;
 static unsigned char held_keys[256];
 static int held_pad;
 static int box_answer;  // 0: the default answer of the box's kind
-static int font_sizes[64];
+static int font_sizes[KIT_STATE_FONTS];
 static int font_count;
 static int window_mode;
 
+// With nodraw the kit keeps its state but writes nothing down: a long run (an
+// autoplayer's search) would otherwise pile up every call of every frame.
 static double Record(const char* op, std::initializer_list<double> args, const std::string& text,
                      double result) {
+  if (KitConfig().nodraw) return result;
   RecordedCall c;
   c.op = op;
   c.args = args;
@@ -141,6 +144,51 @@ void RecReset() {
   font_count = 0;
   KitCloseAllFiles();
   KitClearFrameMessages();
+}
+
+// ---- saved state ------------------------------------------------------------------
+
+void KitSaveBackendState(KitState* out) {
+  out->clock_ms = clock_ms;
+  out->image_count = (int)images.size();
+  memset(out->image_live, 0, sizeof out->image_live);
+  for (int i = 0; i < out->image_count && i < KIT_STATE_IMAGES; i++)
+    if (images[(size_t)i].live) out->image_live[i / 8] |= (unsigned char)(1u << (i % 8));
+  out->sound_count = (int)sounds.size();
+  for (int i = 0; i < out->sound_count && i < KIT_STATE_SOUNDS; i++) {
+    out->sound_live[i] = sounds[(size_t)i].live;
+    out->sound_playing[i] = sounds[(size_t)i].playing;
+    out->sound_volume[i] = sounds[(size_t)i].volume;
+  }
+  out->font_count = font_count;
+  memcpy(out->font_size, font_sizes, sizeof out->font_size);
+  memcpy(out->bright, bright, sizeof out->bright);
+  out->blend_mode = blend_mode;
+  out->blend_param = blend_param;
+  out->smooth = smooth;
+}
+
+// Going back keeps what each surviving handle was loaded from; a handle issued
+// after the present point (a state saved on another branch of a search) comes
+// back alive but without its file.
+void KitRestoreBackendState(const KitState* in) {
+  clock_ms = (int)in->clock_ms;
+  int image_count = in->image_count < KIT_STATE_IMAGES ? in->image_count : KIT_STATE_IMAGES;
+  images.resize((size_t)image_count, RecImage{"", -1, 0, 0, false});
+  for (int i = 0; i < image_count; i++) images[(size_t)i].live = (in->image_live[i / 8] >> (i % 8)) & 1;
+  int sound_count = in->sound_count < KIT_STATE_SOUNDS ? in->sound_count : KIT_STATE_SOUNDS;
+  sounds.resize((size_t)sound_count, RecSound{"", false, false, -1});
+  for (int i = 0; i < sound_count; i++) {
+    sounds[(size_t)i].live = in->sound_live[i];
+    sounds[(size_t)i].playing = in->sound_playing[i];
+    sounds[(size_t)i].volume = in->sound_volume[i];
+  }
+  font_count = in->font_count;
+  memcpy(font_sizes, in->font_size, sizeof font_sizes);
+  memcpy(bright, in->bright, sizeof bright);
+  blend_mode = in->blend_mode;
+  blend_param = in->blend_param;
+  smooth = in->smooth;
 }
 
 // ---- lifetime and frame -------------------------------------------------------
@@ -322,7 +370,7 @@ unsigned MakeColor(int r, int g, int b) {
 int CreateFontToHandle(const char* name, int size, int thickness, int font_type, int charset,
                        int edge_size, int italic) {
   int handle = -1;
-  if (font_count < 64) {
+  if (font_count < KIT_STATE_FONTS) {
     font_sizes[font_count++] = size > 0 ? size : 16;
     handle = font_count;
   }

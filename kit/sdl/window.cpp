@@ -290,6 +290,9 @@ int GetMilliseconds(int) {
   return (int)SDL_GetTicks();
 }
 
+void KitSaveBackendState(KitState* out) { out->clock_ms = virtual_clock_ms; }
+void KitRestoreBackendState(const KitState* in) { virtual_clock_ms = (unsigned)in->clock_ms; }
+
 void SleepMilliseconds(int ms) {
   if (ms <= 0) return;
   if (KitConfig().headless) {

@@ -45,5 +45,6 @@ const char* ReplayKeyName(int key);
 
 // Appends frames to a replay being recorded, merging equal neighbours.
 void ReplayAppend(Replay* replay, uint16_t keys, uint16_t pad);
-// Writes `replay` in the text format. 0 on success.
-int SaveReplayFile(const char* path, const Replay* replay);
+// Writes `replay` in the text format, with `notes` (lines of text, may be
+// null) as comment lines after the header. 0 on success.
+int SaveReplayFile(const char* path, const Replay* replay, const char* notes = nullptr);

@@ -124,13 +124,17 @@ static void HeadPass(float px, float py) {
   if (wall) PushOutOfWall(wall, px, py);
 }
 
+// Two feet and the body.
+static void FeetProbes(TerrainProbe probes[3]) {
+  probes[0] = {player.x - 20, player.y + 40, 15};
+  probes[1] = {player.x + 20, player.y + 40, 15};
+  probes[2] = {player.x, player.y, 30};
+}
+
 // Returns whether the feet stand on a floor line.
 static bool FeetPass(float px, float py) {
-  const TerrainProbe probes[3] = {
-      {player.x - 20, player.y + 40, 15},
-      {player.x + 20, player.y + 40, 15},
-      {player.x, player.y, 30},
-  };
+  TerrainProbe probes[3];
+  FeetProbes(probes);
   const TerrainSegment* floor;
   const TerrainSegment* wall;
   bool landed = false;
@@ -232,6 +236,18 @@ void UpdatePlayer() {
   }
   MoveAndFollow();
   CountFrame(right, left, jump);
+}
+
+bool PlayerStandsOnFloor() {
+  if (player.jump_count != 0) return false;
+  TerrainProbe probes[3];
+  FeetProbes(probes);
+  const TerrainSegment* floor = nullptr;
+  FindFloorAndWall(probes, 3, &floor, nullptr);
+  if (!floor) return false;
+  float cross_x, cross_y;
+  SegmentLineCrossing(floor, player.x, player.y, &cross_x, &cross_y);
+  return std::fabs(cross_y - kStandHeight - player.y) < 12;
 }
 
 // ---- drawing ------------------------------------------------------------------

@@ -39,6 +39,9 @@ extern int img_hp_unit, img_hp_box, img_face, img_special_icon;
 
 void LoadPlayerImages();
 void UpdatePlayer();
+// On the ground, no jump running, the feet on a floor line within 12 px of
+// standing height: what the searches of tests and tools wait for.
+bool PlayerStandsOnFloor();
 void DrawPlayer();
 
 void WritePlayerTrace(TraceWriter* w);  // player

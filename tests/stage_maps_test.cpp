@@ -278,17 +278,6 @@ bool Step(int keys) {
   return player.state != PLAYER_KILLED_0;
 }
 
-bool Standing() {
-  if (player.jump_count != 0) return false;
-  const TerrainProbe probes[3] = {
-      {player.x - 20, player.y + 40, 15}, {player.x + 20, player.y + 40, 15}, {player.x, player.y, 30}};
-  const TerrainSegment* floor = nullptr;
-  FindFloorAndWall(probes, 3, &floor, nullptr);
-  if (!floor) return false;
-  float cross_x, cross_y;
-  SegmentLineCrossing(floor, player.x, player.y, &cross_x, &cross_y);
-  return std::fabs(cross_y - kStandHeight - player.y) < 12;
-}
 
 // A move the bot can make: key runs, then `carry` held until the body is back on
 // its feet, then no keys until it stands still.
@@ -319,12 +308,12 @@ bool Play(const Move& move) {
   for (const Run& run : move.runs)
     for (int i = 0; i < run.frames; i++)
       if (!Step(run.keys)) return false;
-  for (int f = 0; !Standing(); f++)
+  for (int f = 0; !PlayerStandsOnFloor(); f++)
     if (f > 300 || !Step(move.carry)) return false;
   for (int f = 0, still = 0; still < 3; f++) {
     const float y = player.y;
     if (f > 120 || !Step(0)) return false;
-    still = (player.vx == 0 && Standing() && player.y == y) ? still + 1 : 0;
+    still = (player.vx == 0 && PlayerStandsOnFloor() && player.y == y) ? still + 1 : 0;
   }
   return true;
 }

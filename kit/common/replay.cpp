@@ -166,10 +166,16 @@ static void WriteKeys(FILE* f, const ReplayEntry& e) {
     if (e.pad & (1u << b)) fprintf(f, "%spad%d", sep, b), sep = ",";
 }
 
-int SaveReplayFile(const char* path, const Replay* replay) {
+int SaveReplayFile(const char* path, const Replay* replay, const char* notes) {
   FILE* f = fopen(path, "w");
   if (!f) return -1;
   fputs("# grelvane replay: COUNT KEYS per line\n", f);
+  for (const char* line = notes; line && *line;) {
+    const char* end = strchr(line, '\n');
+    int length = end ? (int)(end - line) : (int)strlen(line);
+    fprintf(f, "# %.*s\n", length, line);
+    line = end ? end + 1 : line + length;
+  }
   if (replay->has_seed) fprintf(f, "seed %u\n", replay->seed);
   for (int i = 0; i < replay->entry_count; i++) {
     fprintf(f, "%d ", replay->entries[i].count);

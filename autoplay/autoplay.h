@@ -1,0 +1,86 @@
+// The autoplayer: the real game linked with the recording kit, played by a
+// search over plain keys from the title to the ending. It sees what a player
+// sees (terrain, enemies, shots, bosses, bullets) and goes back in time with
+// the saved world when a try goes wrong.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// ---- keys -------------------------------------------------------------------------
+// Bits of ReplayKey (kit/replay.h).
+enum : uint16_t {
+  K_LEFT = 1u << 1, K_RIGHT = 1u << 2, K_SHOT = 1u << 4, K_SKIP = 1u << 5,
+  K_JUMP = 1u << 6, K_SPECIAL = 1u << 7,
+};
+
+// ---- the session: one game, its committed keys and saved worlds ----------------
+struct Save {
+  std::vector<uint64_t> packed;  // the world, zero runs squeezed out
+  long long frames;              // keys committed when it was saved
+};
+
+// Starts the game as the program does. -1 when the kit cannot start.
+int StartSession(const char* data_dir, uint32_t seed, int stage);
+// Runs one frame with `keys` held and commits them.
+void Step(uint16_t keys);
+uint16_t LastKeys();
+long long FramesRun();
+void SaveSession(Save* out);
+void RestoreSession(const Save& save);  // forgets the keys committed since
+// Plays every committed key again from the boot, calling `after_frame` after
+// each frame: the run as the real program will see it.
+void RerunFromBoot(const std::function<void()>& after_frame);
+// The committed keys as a replay file with its seed and notes.
+int WriteSessionReplay(const char* path, uint32_t seed, const char* notes);
+int ReplayLines();
+
+// ---- what the player sees ------------------------------------------------------------
+bool PlayerDown();       // killed or dying, or play restarting
+bool InStagePlay();      // phases 30 and 33
+bool InBossFight();      // phase 50
+int BossHpLeft();        // all fighting bosses together
+// Keys of a tap shot this frame: pressed when something to hit lies ahead in
+// the line of fire and the button was up in the last frame.
+uint16_t ShotPolicy(uint16_t held);
+
+// ---- phases outside play -------------------------------------------------------------
+// The keys a player presses on pictures, menus and conversations.
+uint16_t MenuKeys();
+
+// ---- a depth-first search kept as the path from its root -------------------------
+struct Choice {
+  int move;
+  float score;
+};
+struct SearchNode {
+  Save save;                    // the world at this node
+  std::vector<Choice> choices;  // the moves worth taking from it, best first
+  size_t next = 0;              // the next one to take
+  bool expanded = false;
+};
+typedef std::vector<SearchNode> SearchPath;
+
+// Saves the present world as a new deepest node.
+void PushNode(SearchPath* path);
+enum TreeStep { TREE_CHOSEN, TREE_BACK, TREE_EMPTY };
+// The first time at the deepest node, `expand` lists its choices (it may
+// play anything from the node's world; the list is then sorted). Then the
+// world goes back to the node and its next choice is handed out in `move`
+// for the caller to play (and push the node it leads to), or, with none left,
+// the node is dropped and the world goes back to the one before it.
+TreeStep StepDown(SearchPath* path, const std::function<void(SearchNode*)>& expand, int* move);
+
+// ---- the searches ----------------------------------------------------------------------
+enum SearchResult { SEARCH_GOING, SEARCH_DONE, SEARCH_STUCK };
+// Each call commits one more move of the stage (or goes back); DONE once the
+// boss gate is reached, STUCK when no way on was found.
+SearchResult StageSearchStep();
+void ResetStageSearch();  // a new life or stage: start from where the player stands
+SearchResult BossSearchStep();
+void ResetBossSearch();
+
+// Where each search stands, for the progress line.
+const char* StageSearchNote();
+const char* BossSearchNote();

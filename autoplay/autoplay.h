@@ -62,18 +62,42 @@ struct SearchNode {
 };
 typedef std::vector<SearchNode> SearchPath;
 
-// Saves the present world as a new deepest node.
-void PushNode(SearchPath* path);
-enum TreeStep { TREE_CHOSEN, TREE_BACK, TREE_EMPTY };
-// The first time at the deepest node, `expand` lists its choices (it may
-// play anything from the node's world; the list is then sorted). Then the
-// world goes back to the node and its next choice is handed out in `move`
-// for the caller to play (and push the node it leads to), or, with none left,
-// the node is dropped and the world goes back to the one before it.
-TreeStep StepDown(SearchPath* path, const std::function<void(SearchNode*)>& expand, int* move);
+// What a search plays: its moves, numbered from 0, and how it weighs them.
+struct SearchMoves {
+  int count;
+  const char* (*name)(int move);
+  bool (*usable)(int move);
+  // Plays the move from the present world; true when it reached the goal.
+  bool (*play)(int move);
+  // Lists the moves worth taking from the node's world (it may play anything
+  // from there; the list is then sorted, best first).
+  void (*expand)(SearchNode* node);
+  // Called in each world that becomes the deepest node (may be null).
+  void (*arrived)();
+  const char* node_word;    // what the notes call a node: "depth", "decision"
+  int expansions_per_life;  // nodes a life expands without a way on before it is let go
+};
+
+struct Search {
+  const SearchMoves* moves;
+  SearchPath path;
+  Save give_up_from;  // where a life with no way on is let go (first: the root)
+  int life_expansions = 0;
+  long long expansions = 0;  // over the whole run
+  char note[160] = "";
+};
+
+// A new life or stage: the next step starts from where the player stands.
+void ResetSearch(Search* search);
+enum SearchResult { SEARCH_GOING, SEARCH_DONE, SEARCH_STUCK };
+// One step: the deepest node's next choice is played and the world it leads
+// to becomes the deepest node (DONE when it reached the goal); with no choice
+// left the search goes back a node. With no node left, or the life's
+// expansions spent, the life is given up from `give_up_from` by the first
+// move that loses it and the search starts again; STUCK when no move does.
+SearchResult SearchStep(Search* search);
 
 // ---- the searches ----------------------------------------------------------------------
-enum SearchResult { SEARCH_GOING, SEARCH_DONE, SEARCH_STUCK };
 // Each call commits one more move of the stage (or goes back); DONE once the
 // boss gate is reached, STUCK when no way on was found.
 SearchResult StageSearchStep();

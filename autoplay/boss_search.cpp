@@ -5,7 +5,6 @@
 // charge a shot, jump over, back off. When every tactic loses a life, the
 // fight goes back one decision and tries the next best there.
 #include <cmath>
-#include <cstdio>
 
 #include "app/main_loop.h"
 #include "autoplay/autoplay.h"
@@ -109,11 +108,6 @@ static uint16_t TacticKeys(const Tactic& tactic, int t) {
   return 0;
 }
 
-static bool Usable(const Tactic& tactic) {
-  if (tactic.kind == RUSH_SPECIAL) return player.special_stock > 0 && special_active == 0;
-  return true;
-}
-
 struct Result {
   bool alive;
   bool won;
@@ -142,41 +136,15 @@ static Result PlayTactic(const Tactic& tactic) {
 
 // ---- the fight ---------------------------------------------------------------------------
 
-static SearchPath decisions;
-static Save first;      // the fight as this life entered it
-static int life_tries;  // decisions tried since this life began
-static char note[160];
-
-// A life that has tried this many decisions without a win is let go.
-static const int kTriesPerLife = 400;
-
-void ResetBossSearch() {
-  decisions.clear();
-  life_tries = 0;
-}
-
-// Every way on loses this life: the player gives it up (the first tactic
-// that loses it) and meets the boss again from the checkpoint.
-static SearchResult GiveUpLife() {
-  for (const Tactic& tactic : kTactics) {
-    RestoreSession(first);
-    if (!Usable(tactic)) continue;
-    PlayTactic(tactic);
-    if (PlayerDown()) {
-      snprintf(note, sizeof note, "fight: no way on, gave up a life");
-      ResetBossSearch();
-      return SEARCH_GOING;
-    }
-  }
-  snprintf(note, sizeof note, "fight: no way on, and no tactic loses the life");
-  return SEARCH_STUCK;
+static bool UsableTactic(int i) {
+  if (kTactics[i].kind == RUSH_SPECIAL) return player.special_stock > 0 && special_active == 0;
+  return true;
 }
 
 static void TryEveryTactic(SearchNode* d) {
-  life_tries++;
   for (int i = 0; i < TACTICS; i++) {
     RestoreSession(d->save);
-    if (!Usable(kTactics[i])) continue;
+    if (!UsableTactic(i)) continue;
     Result r = PlayTactic(kTactics[i]);
     if (!r.alive) continue;
     float score = r.won ? 1e9f : (float)(r.damage - kHpWeight * r.hp_lost - (r.special ? kSpecialCost : 0));
@@ -184,27 +152,21 @@ static void TryEveryTactic(SearchNode* d) {
   }
 }
 
-SearchResult BossSearchStep() {
-  if (decisions.empty()) {
-    PushNode(&decisions);
-    first = decisions.back().save;
-  }
-  if (life_tries > kTriesPerLife) return GiveUpLife();
-  int tactic = 0;
-  switch (StepDown(&decisions, TryEveryTactic, &tactic)) {
-    case TREE_EMPTY:
-      return GiveUpLife();
-    case TREE_BACK:
-      snprintf(note, sizeof note, "fight: back to decision %d", (int)decisions.size());
-      return SEARCH_GOING;
-    case TREE_CHOSEN:
-      break;
-  }
-  Result r = PlayTactic(kTactics[tactic]);
-  snprintf(note, sizeof note, "%s, decision %d", kTactics[tactic].name, (int)decisions.size());
-  if (r.won) return SEARCH_DONE;
-  PushNode(&decisions);
-  return SEARCH_GOING;
+static const char* TacticName(int i) { return kTactics[i].name; }
+static bool PlayToWin(int i) { return PlayTactic(kTactics[i]).won; }
+
+// Every way on loses this life: the player gives it up (the first tactic that
+// loses it) and meets the boss again from the checkpoint. So does a life that
+// has tried this many decisions without a win.
+static const SearchMoves kBossSearch = {
+    TACTICS, TacticName, UsableTactic, PlayToWin, TryEveryTactic, nullptr, "decision", 400,
+};
+static Search fight;
+
+void ResetBossSearch() {
+  fight.moves = &kBossSearch;
+  ResetSearch(&fight);
 }
 
-const char* BossSearchNote() { return note; }
+SearchResult BossSearchStep() { return SearchStep(&fight); }
+const char* BossSearchNote() { return fight.note; }

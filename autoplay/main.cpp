@@ -155,8 +155,10 @@ static void Summarize(int stage, Summary* sum) {
     const long long frame = FramesRun() - 1;
     if (func_state != state) sum->milestones += Milestone(frame);
     state = func_state;
+    sum->finished = Finished(stage, &ending_seen);
+    // The load that ends a one-stage run belongs to the stage after it.
     bool on_stage = func_state >= STATE_LOAD_STAGE_11 && func_state <= STATE_NEXT_STAGE_62 &&
-                    stage_index >= 0 && stage_index < 4;
+                    stage_index >= 0 && stage_index < 4 && !sum->finished;
     if (on_stage) {
       StageFigures& f = sum->stages[stage_index];
       f.frames++;
@@ -165,7 +167,6 @@ static void Summarize(int stage, Summary* sum) {
     }
     lives = player.lives;
     stock = player.special_stock;
-    sum->finished = Finished(stage, &ending_seen);
   });
 }
 

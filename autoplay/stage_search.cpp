@@ -4,7 +4,6 @@
 // Moves that lose a life are never taken; among the others the one that gets
 // furthest for the least damage goes first, and a place already reached is
 // not searched from twice. When no move leads on, the search goes back.
-#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -82,68 +81,25 @@ static Outcome PlayMove(const StageMove& m) {
   return o;
 }
 
-static bool Usable(const StageMove& m) {
-  if (m.runs[0].keys & K_SPECIAL) return player.special_stock > 0 && special_active == 0;
+static bool UsableMove(int i) {
+  if (kMoves[i].runs[0].keys & K_SPECIAL) return player.special_stock > 0 && special_active == 0;
   return true;
 }
 
 // ---- the search ------------------------------------------------------------------------
 
-static SearchPath path;
 static std::set<std::pair<int, int>> seen;
-static long long expansions;  // over the whole run
-static int life_expansions;   // since this life began
-static Save furthest;         // the place furthest right this life has stood
-static float furthest_x;
-static char note[160];
-
-// A life that has searched this many places without finding a way on is let go.
-static const int kExpansionsPerLife = 1500;
+static float furthest_x;  // the furthest right this life has stood: where it is let go
+static Search stage;
 
 static std::pair<int, int> Spot(float x, float y) { return {(int)x / 8, (int)y / 8}; }
 
-void ResetStageSearch() {
-  path.clear();
-  seen.clear();
-  life_expansions = 0;
-  furthest_x = -1;
-}
-
-// No way on from anywhere this life has stood: the player gives this life up
-// where it got furthest (a move that loses it), and the stage starts again
-// from its start or checkpoint with fresh enemies. Stuck only when not even
-// that is possible.
-static SearchResult GiveUpLife() {
-  for (const StageMove& m : kMoves) {
-    RestoreSession(furthest);
-    if (!Usable(m)) continue;
-    PlayMove(m);
-    if (PlayerDown()) {
-      snprintf(note, sizeof note, "no way on: gave up a life at x %.0f", furthest_x);
-      ResetStageSearch();
-      return SEARCH_GOING;
-    }
-  }
-  snprintf(note, sizeof note, "no way on from x %.0f, and no move there loses the life", furthest_x);
-  return SEARCH_STUCK;
-}
-
-static void Arrive() {
-  PushNode(&path);
-  if (player.x > furthest_x) {
-    furthest_x = player.x;
-    furthest = path.back().save;
-  }
-}
-
 // Every move from the node's world; those that lead somewhere new are choices.
 static void Expand(SearchNode* node) {
-  expansions++;
-  life_expansions++;
   const float x0 = player.x;
   for (int i = 0; i < STAGE_MOVES; i++) {
     RestoreSession(node->save);
-    if (!Usable(kMoves[i])) continue;
+    if (!UsableMove(i)) continue;
     Outcome o = PlayMove(kMoves[i]);
     if (!o.alive) continue;
     if (o.goal) {
@@ -155,28 +111,30 @@ static void Expand(SearchNode* node) {
   }
 }
 
-SearchResult StageSearchStep() {
-  if (path.empty()) {
-    Arrive();
-    seen.insert(Spot(player.x, player.y));
+static void Arrived() {
+  seen.insert(Spot(player.x, player.y));
+  if (player.x > furthest_x) {
+    furthest_x = player.x;
+    stage.give_up_from = stage.path.back().save;
   }
-  if (life_expansions > kExpansionsPerLife) return GiveUpLife();
-  int move = 0;
-  switch (StepDown(&path, Expand, &move)) {
-    case TREE_EMPTY:
-      return GiveUpLife();
-    case TREE_BACK:
-      snprintf(note, sizeof note, "back to depth %d", (int)path.size());
-      return SEARCH_GOING;
-    case TREE_CHOSEN:
-      break;
-  }
-  Outcome o = PlayMove(kMoves[move]);
-  snprintf(note, sizeof note, "%s, depth %d, %lld places tried", kMoves[move].name, (int)path.size(),
-           expansions);
-  if (o.goal) return SEARCH_DONE;
-  Arrive();
-  return SEARCH_GOING;
 }
 
-const char* StageSearchNote() { return note; }
+static const char* MoveName(int i) { return kMoves[i].name; }
+static bool PlayToGate(int i) { return PlayMove(kMoves[i]).goal; }
+
+// A life that has searched this many places without finding a way on is let
+// go where it got furthest, and the stage starts again from its start or
+// checkpoint with fresh enemies.
+static const SearchMoves kStageSearch = {
+    STAGE_MOVES, MoveName, UsableMove, PlayToGate, Expand, Arrived, "depth", 1500,
+};
+
+void ResetStageSearch() {
+  stage.moves = &kStageSearch;
+  ResetSearch(&stage);
+  seen.clear();
+  furthest_x = -1;
+}
+
+SearchResult StageSearchStep() { return SearchStep(&stage); }
+const char* StageSearchNote() { return stage.note; }

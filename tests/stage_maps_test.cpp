@@ -278,7 +278,6 @@ bool Step(int keys) {
   return player.state != PLAYER_KILLED_0;
 }
 
-
 // A move the bot can make: key runs, then `carry` held until the body is back on
 // its feet, then no keys until it stands still.
 struct Run {

@@ -4,6 +4,9 @@
 #   docs/title.png docs/conversation.png docs/stage.png
 #       docs/screenshots/start.replay: the game from the start, its opening
 #       conversation read page by page, a little of the first stage
+#   docs/english-conversation.png docs/english-pause.png
+#       the same replay in English at the assist speed 70: the opening
+#       conversation, and the pause menu that names the speed
 #   docs/boss.png docs/special.png
 #       tests/replays/full-game.txt (the autoplayer's run through the whole
 #       game): the first boss's fight, and the special attack thrown in it
@@ -20,6 +23,9 @@ test -x "$game" && test -d "$build/dat" || { echo "build the game first: $game, 
 "$game" --headless --data "$build" --replay docs/screenshots/start.replay \
   --screenshot 200:docs/title.png --screenshot 480:docs/conversation.png \
   --screenshot 1380:docs/stage.png
+"$game" --headless --data "$build" --replay docs/screenshots/start.replay --lang en --speed 70 \
+  --screenshot 480:docs/english-conversation.png --screenshot 2000:docs/english-pause.png
 "$game" --headless --data "$build" --replay tests/replays/full-game.txt --frames 3250 \
   --screenshot 3146:docs/special.png --screenshot 3245:docs/boss.png
-echo "pictures written: docs/title.png docs/conversation.png docs/stage.png docs/boss.png docs/special.png"
+echo "pictures written: docs/title.png docs/conversation.png docs/stage.png docs/english-conversation.png" \
+  "docs/english-pause.png docs/boss.png docs/special.png"

@@ -1,0 +1,65 @@
+// Pacing in a real window: the real program plays the full-game replay in a
+// window for a minute (3600 frames) at its own pace and writes its timings.
+// Printed: frames per second over the run, the work of a frame (mean, p99,
+// worst), the frames whose work overran their 16.7 ms, and the same for the
+// frames of the special attack. Run it where there is a display, e.g.
+//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/pacing_bench
+// and with SDL_RENDER_DRIVER=software for SDL's software renderer.
+//
+//   pacing_bench [frames] [replay] [data root]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/run_program.h"
+
+static void Print(const char* name, std::vector<long long> us) {
+  if (us.empty()) return;
+  std::sort(us.begin(), us.end());
+  double mean = 0;
+  long overruns = 0;
+  for (long long u : us) {
+    mean += (double)u;
+    overruns += u > 16667;
+  }
+  mean /= (double)us.size();
+  printf("%-26s %6zu frames  work mean %6.2f ms  p99 %6.2f ms  worst %6.2f ms  overran %ld\n", name, us.size(),
+         mean / 1000, us[std::min(us.size() - 1, us.size() * 99 / 100)] / 1000.0, us.back() / 1000.0, overruns);
+}
+
+int main(int argc, char** argv) {
+  long frames = argc > 1 ? atol(argv[1]) : 3600;
+  std::string replay = argc > 2 ? argv[2] : SOURCE_DIR "/tests/replays/full-game.txt";
+  std::string data = argc > 3 ? argv[3] : DATA_DIR;
+  ProgramRun run = RunProgram({GRELVANE_BIN, "--window", "--data", data, "--replay", replay, "--frames",
+                               std::to_string(frames), "--timings", "/tmp/pacing_bench.timings", "--trace",
+                               "/tmp/pacing_bench.trace", "--trace-only", "special"});
+  FILE* timings = fopen("/tmp/pacing_bench.timings", "r");
+  FILE* trace = fopen("/tmp/pacing_bench.trace", "r");
+  if (!run.Ok() || !timings || !trace) {
+    printf("the game did not run in a window (is there a display?)\n");
+    return 1;
+  }
+  std::vector<long long> all, special;
+  long long frame, work;
+  int wait;
+  bool special_before = false;
+  char line[4096];
+  while (fscanf(timings, "%lld %lld %d", &frame, &work, &wait) == 3) {
+    if (frame >= 10) {  // past the boot and the first pictures
+      all.push_back(work);
+      if (special_before) special.push_back(work);
+    }
+    if (fgets(line, sizeof line, trace)) special_before = strstr(line, "\"active\":1") != nullptr;
+  }
+  fclose(timings);
+  fclose(trace);
+  printf("pacing_bench: %ld frames in a window in %.2f s: %.2f frames per second\n", frames, run.seconds,
+         (double)frames / run.seconds);
+  Print("every frame", all);
+  Print("special attack", special);
+  return 0;
+}

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs every Debian package the game, its data tools and its tests need.
-# Run as root (or through sudo). Safe to run again.
+# Run as root (or through sudo). Safe to run again. Clang and its fuzzer
+# runtime (libclang-rt-14-dev, Debian 12's clang being 14) build the fuzz targets.
 set -e
 SUDO=
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
@@ -12,4 +13,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core xfonts-base \
   libgtest-dev googletest \
   python3 python3-cairo python3-numpy python3-pil vorbis-tools \
-  xvfb xauth libgl1-mesa-dri desktop-file-utils appstream
+  xvfb xauth libgl1-mesa-dri desktop-file-utils appstream \
+  clang libclang-rt-14-dev

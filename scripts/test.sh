@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what the game needs, then builds and runs every test twice: a normal
-# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
+# fuzzes the readers of outside data for a short while.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
@@ -14,4 +15,10 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGRELVANE_SANITIZE=ON \
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j"$jobs")
-echo "all tests passed (normal and sanitized builds)"
+# The readers of outside data, fuzzed for a few seconds each (clang, libFuzzer;
+# scripts/fuzz.sh runs them for as long as asked).
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DGRELVANE_FUZZ=ON -DGRELVANE_DATA=OFF
+cmake --build build-fuzz -j"$jobs"
+(cd build-fuzz && ctest --output-on-failure -j"$jobs")
+echo "all tests passed (normal, sanitized and fuzz builds)"

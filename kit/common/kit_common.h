@@ -15,6 +15,9 @@ const char* ResolveDataPath(const char* path, char* buf, int size);
 
 std::string Cp932ToUtf8(const char* cp932);
 std::string Utf8ToCp932(const char* utf8);
+// Into a buffer of `size` bytes, always terminated, cut at a whole character;
+// the length. Allocates nothing once the first text has been converted.
+int Cp932ToUtf8(const char* cp932, char* out, int size);
 bool IsCp932LeadByte(unsigned char c);
 
 // PrintDebug's back half: the on-screen log (bounded), stderr, and the frame's

@@ -92,9 +92,13 @@ static bool RunIsOver(long long frames_done) {
   return options.headless && options.replay_path && frames_done >= replay.total_frames;
 }
 
-int RunOneFrame(FILE* trace, long long frame) {
+int RunLoopPass() {
   if (PumpMessages() != 0 || ClearScreen() != 0) return 1;
-  if (RunFrame()) return 1;  // phase 900: quit at once
+  return RunFrame();  // phase 900: quit at once
+}
+
+int RunOneFrame(FILE* trace, long long frame) {
+  if (RunLoopPass()) return 1;
   if (trace) WriteFrameTrace(trace, frame, options.trace_only);
   TakeScreenshots(frame);
   KitClearFrameMessages();
@@ -111,7 +115,11 @@ int StartGame(int windowed, uint32_t seed, int stage) {
   if (windowed) ChangeWindowMode(1);
   SetWindowTitle("Grelvane");
   if (KitInit() == -1) return -1;
-  if (SetDrawTargetBack(-2) != 0) return -1;
+  // The kit's threads must be gone before the program ends.
+  if (SetDrawTargetBack(-2) != 0) {
+    KitEnd();
+    return -1;
+  }
   InitButtons();
   func_state = STATE_BOOT_0;
   new_game_stage = stage > 0 ? stage - 1 : 0;
@@ -154,6 +162,19 @@ static int FindData(DataSearch* search) {
   fprintf(stderr, "grelvane: the game data was not found. Looked for it in:\n");
   for (int i = 0; i < search->count; i++) fprintf(stderr, "  %s\n", search->shown[i]);
   fprintf(stderr, "Build the game first (see the README), or name the folder that holds dat/ with --data DIR.\n");
+  return 0;
+}
+
+int StartGame() {
+  SetWindowTitle("Grelvane");
+  if (KitInit() == -1) return -1;
+  // The kit's threads must be gone before the program ends.
+  if (SetDrawTargetBack(-2) != 0) {
+    KitEnd();
+    return -1;
+  }
+  InitButtons();
+  func_state = STATE_BOOT_0;
   return 0;
 }
 

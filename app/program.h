@@ -20,3 +20,6 @@ int StartGame(int windowed, uint32_t seed, int stage);
 // frame number `frame`, and the frame's messages are dropped. Returns 1 when
 // the program must end: the window closed or the player quit.
 int RunOneFrame(FILE* trace, long long frame);
+// The pass alone (window messages, the screen cleared, the frame), leaving
+// the frame's messages for the caller to read. 1 as above.
+int RunLoopPass();

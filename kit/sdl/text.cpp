@@ -13,6 +13,8 @@
 #include "kit/sdl/sdl_internal.h"
 
 enum { MAX_FONTS = 64, TEXT_CACHE_SIZE = 256, TEXT_KEY_SIZE = 256, FORMAT_SIZE = 1024 };
+// A CP932 byte becomes at most three bytes of UTF-8 (half-width kana).
+enum { UTF8_SIZE = 3 * FORMAT_SIZE, WIDTH_CACHE_SIZE = 64 };
 enum { DEFAULT_FONT_SIZE = 16 };
 
 struct SdlFont {
@@ -223,8 +225,10 @@ static CachedText* TextLine(const SdlFont* font, const char* line, bool utf8) {
     }
   }
   DropCached(slot);
-  std::string converted = utf8 ? std::string(line) : Cp932ToUtf8(line);
-  SDL_Surface* surface = RenderLine(font, converted.c_str());
+  char converted[UTF8_SIZE];
+  if (utf8) snprintf(converted, sizeof converted, "%s", line);
+  else Cp932ToUtf8(line, converted, sizeof converted);
+  SDL_Surface* surface = RenderLine(font, converted);
   if (!surface) return nullptr;
   slot->texture = SDL_CreateTextureFromSurface(screen.renderer, surface);
   slot->w = surface->w;
@@ -275,13 +279,40 @@ int DrawTextWithFont(int x, int y, unsigned color, int font, const char* format,
   return DrawLines(FontOf(font), x, y, color, text, false);
 }
 
+// Widths asked for again and again (a menu measures its items every frame)
+// come from a small cache: measuring shapes the text anew each time.
+struct CachedWidth {
+  const SdlFont* font;
+  char key[TEXT_KEY_SIZE];
+  int width;
+};
+static CachedWidth width_cache[WIDTH_CACHE_SIZE];
+static int next_width_slot;
+
+static int MeasureText(const SdlFont* font, const char* text) {
+  char utf8[UTF8_SIZE];
+  Cp932ToUtf8(text, utf8, sizeof utf8);
+  int w = 0, h = 0;
+  return TTF_SizeUTF8(font->face, utf8, &w, &h) == 0 ? w : -1;
+}
+
 int TextWidthWithFont(int font, const char* format, ...) {
   const SdlFont* f = FontOf(font);
   if (!f) return -1;
   FORMAT_ARGUMENTS(text, format);
-  int w = 0, h = 0;
-  if (text[0] && TTF_SizeUTF8(f->face, Cp932ToUtf8(text).c_str(), &w, &h) != 0) return -1;
-  return w;
+  size_t length = strlen(text);
+  if (length == 0) return 0;
+  if (length >= TEXT_KEY_SIZE) return MeasureText(f, text);
+  for (const CachedWidth& entry : width_cache)
+    if (entry.font == f && strcmp(entry.key, text) == 0) return entry.width;
+  int width = MeasureText(f, text);
+  if (width < 0) return -1;
+  CachedWidth& slot = width_cache[next_width_slot];
+  next_width_slot = (next_width_slot + 1) % WIDTH_CACHE_SIZE;
+  slot.font = f;
+  memcpy(slot.key, text, length + 1);
+  slot.width = width;
+  return width;
 }
 
 // ---- the debug log ----------------------------------------------------------------
@@ -322,6 +353,8 @@ void QuitText() {
   for (CachedText& entry : text_cache) DropCached(&entry);
   DropCached(&oversized_text);
   text_uses = 0;
+  for (CachedWidth& entry : width_cache) entry = {};
+  next_width_slot = 0;
   for (SdlFont& font : fonts) CloseFont(&font);
   CloseFont(&default_font);
   CloseFont(&log_font);

@@ -262,10 +262,11 @@ void PlayFrames(int frames) {
   }
 }
 
-TEST(Devices, NoAudioDeviceTheGamePlaysSilently) {
+TEST(Devices, NoAudioDeviceNorPadTheGamePlaysSilentlyOnTheKeys) {
   int status = InChild([] {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     StartWindowed();
+    CHILD_CHECK(SDL_NumJoysticks() == 0);
     CHILD_CHECK(DriveTapUntilState(STATE_PLAY_30, kShot, 600));
     PlayFrames(60);
     DriveEnd();

@@ -1,6 +1,5 @@
 // The stage map file: read into the segment table, asked the terrain
 // questions, then walked on by the player for a few seconds of play.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,15 +36,19 @@ static void AskAround(const TerrainSegment& s) {
   }
 }
 
-// The player dropped above one of the file's segments, running right,
-// jumping and shooting; dying restarts play as the game would. Play is slow
-// next to reading, so only one input in eight (chosen by its first byte)
-// is played.
+// Where the player can be: the stage (20480 x 1440) and a screen around it.
+// A segment far outside is still asked about, but nobody can walk there.
+static bool WithinReach(float x, float y) { return x > -640 && x < 21120 && y > -1920 && y < 1920; }
+
+// The player dropped above one of the file's segments (when it lies where a
+// player can go), running right, jumping and shooting; dying restarts play
+// as the game would. Play is slow next to reading, so only one input in
+// eight (chosen by its first byte) is played.
 static void Play(const uint8_t* data, size_t size) {
   if (terrain_segment_count > 0) {
     const TerrainSegment& s = terrain_segments[data[0] % terrain_segment_count];
     float x = (s.x1 + s.x2) / 2, y = (s.y1 + s.y2) / 2 - 100;
-    if (std::isfinite(x) && std::isfinite(y)) player.x = x, player.y = y;
+    if (WithinReach(x, y)) player.x = x, player.y = y;
   }
   player.hp = 128;
   player.scroll_x = player.x - 200;

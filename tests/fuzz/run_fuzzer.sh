@@ -17,7 +17,10 @@ dirs="$build/corpus/$target"
 for dir in "$source/corpus/$target" "$source/regressions/$target"; do
   [ -d "$dir" ] && dirs="$dirs $dir"
 done
+# The tokens of the target's format, where it has a dictionary.
+dict=""
+[ -f "$source/dict/$target.dict" ] && dict="-dict=$source/dict/$target.dict"
 # shellcheck disable=SC2086  # the folders are split on purpose
 exec "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
   -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
-  -artifact_prefix="$build/artifacts/$target/" $dirs
+  -artifact_prefix="$build/artifacts/$target/" $dict $dirs

@@ -2,7 +2,11 @@
 // window for a minute (3600 frames) at its own pace and writes its timings.
 // Printed: frames per second over the run, the work of a frame (mean, p99,
 // worst), the frames whose work overran their 16.7 ms, and the same for the
-// frames of the special attack. Run it where there is a display, e.g.
+// frames of the special attack. The intervals between the pictures the player
+// sees are clocked outside the game, at each SDL_RenderPresent, by
+// present_clock loaded into the program: frames per second from the first
+// play frame to the last, and the share of intervals within 1.5 ms of
+// 16.7 ms. Run it where there is a display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/pacing_bench
 // and with SDL_RENDER_DRIVER=software for SDL's software renderer.
 //
@@ -30,10 +34,43 @@ static void Print(const char* name, std::vector<long long> us) {
          mean / 1000, us[std::min(us.size() - 1, us.size() * 99 / 100)] / 1000.0, us.back() / 1000.0, overruns);
 }
 
+// The intervals from one present to the next, after the boot.
+static void PrintIntervals(const std::vector<long long>& presents) {
+  const size_t first = 10;
+  if (presents.size() < first + 2) {
+    printf("present clock: too few presents recorded (%zu)\n", presents.size());
+    return;
+  }
+  std::vector<long long> gaps;
+  for (size_t i = first + 1; i < presents.size(); i++) gaps.push_back(presents[i] - presents[i - 1]);
+  long within = 0;
+  for (long long g : gaps) within += g >= 16667 - 1500 && g <= 16667 + 1500;
+  std::sort(gaps.begin(), gaps.end());
+  double seconds = (double)(presents.back() - presents[first]) / 1e6;
+  printf("presents after frame %zu: %zu intervals in %.3f s: %.3f frames per second\n", first, gaps.size(),
+         seconds, (double)gaps.size() / seconds);
+  printf("%-26s %.2f %% within 1.5 ms of 16.7 ms  min %6.2f ms  p1 %6.2f ms  p99 %6.2f ms  worst %6.2f ms\n",
+         "interval", 100.0 * (double)within / (double)gaps.size(), gaps.front() / 1000.0,
+         gaps[gaps.size() / 100] / 1000.0, gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)] / 1000.0,
+         gaps.back() / 1000.0);
+}
+
+static std::vector<long long> ReadPresents(const char* path) {
+  std::vector<long long> presents;
+  FILE* in = fopen(path, "r");
+  long long us, present_us;
+  while (in && fscanf(in, "%lld %lld", &us, &present_us) == 2) presents.push_back(us);
+  if (in) fclose(in);
+  return presents;
+}
+
 int main(int argc, char** argv) {
   long frames = argc > 1 ? atol(argv[1]) : 3600;
   std::string replay = argc > 2 ? argv[2] : SOURCE_DIR "/tests/replays/full-game.txt";
   std::string data = argc > 3 ? argv[3] : DATA_DIR;
+  remove("/tmp/pacing_bench.presents");
+  setenv("LD_PRELOAD", PRESENT_CLOCK, 1);
+  setenv("PRESENT_CLOCK_OUT", "/tmp/pacing_bench.presents", 1);
   ProgramRun run = RunProgram({GRELVANE_BIN, "--window", "--data", data, "--replay", replay, "--frames",
                                std::to_string(frames), "--timings", "/tmp/pacing_bench.timings", "--trace",
                                "/tmp/pacing_bench.trace", "--trace-only", "special"});
@@ -61,5 +98,6 @@ int main(int argc, char** argv) {
          (double)frames / run.seconds);
   Print("every frame", all);
   Print("special attack", special);
+  PrintIntervals(ReadPresents("/tmp/pacing_bench.presents"));
   return 0;
 }

@@ -20,8 +20,15 @@ static int windowed;              // ChangeWindowMode(1): a window instead of fu
 static char title[256] = "Grelvane";  // UTF-8
 static int window_closed;
 static unsigned virtual_clock_ms;   // headless: moved by SleepMilliseconds only
+static long long clock_origin_ns;   // in a window: the real clock's zero
 
 static void ShowFullScreen(bool full);
+
+static long long MonotonicNanoseconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (long long)t.tv_sec * 1000000000 + t.tv_nsec;
+}
 
 int ChangeWindowMode(int window) {
   windowed = window ? 1 : 0;
@@ -118,6 +125,7 @@ int KitInit() {
   draw_state = {BLEND_NONE, 0, 255, 255, 255, 0};
   window_closed = 0;
   virtual_clock_ms = 0;
+  clock_origin_ns = MonotonicNanoseconds();
   InitInput();
   KitSoundInit(screen.headless);
   ClearScreen();
@@ -287,11 +295,26 @@ int KitSaveScreenshot(const char* png_path) {
 
 int GetMilliseconds(int) {
   if (KitConfig().headless) return (int)virtual_clock_ms;
-  return (int)SDL_GetTicks();
+  return (int)((MonotonicNanoseconds() - clock_origin_ns) / 1000000);
 }
 
 void KitSaveBackendState(KitState* out) { out->clock_ms = virtual_clock_ms; }
 void KitRestoreBackendState(const KitState* in) { virtual_clock_ms = (unsigned)in->clock_ms; }
+
+// A sleep of n ms ends when the millisecond clock has moved on by exactly n:
+// at the start of the millisecond GetMilliseconds will then read, not n ms
+// after whatever fraction of the current one had gone by. The pacing's due
+// times are whole milliseconds of this clock, so the frames then land on them
+// instead of up to a millisecond late, each by a different amount.
+// The frame's drawing is queued in the renderer (and in a software OpenGL
+// driver, further still) until something needs its pixels. Reading one back
+// makes it happen now, in time the pacing would spend asleep, and leaves the
+// present only the finished picture to show: the moment it appears then no
+// longer moves with how much the frame drew.
+static void FinishDrawing() {
+  uint32_t pixel;
+  ReadBackBuffer(0, 0, 1, 1, &pixel);
+}
 
 void SleepMilliseconds(int ms) {
   if (ms <= 0) return;
@@ -300,7 +323,11 @@ void SleepMilliseconds(int ms) {
     KitNoteSleep(ms, 0);
     return;
   }
-  Uint64 before = SDL_GetPerformanceCounter();
-  SDL_Delay((Uint32)ms);
-  KitNoteSleep(ms, (long long)((SDL_GetPerformanceCounter() - before) * 1000000 / SDL_GetPerformanceFrequency()));
+  long long wake = clock_origin_ns + ((MonotonicNanoseconds() - clock_origin_ns) / 1000000 + ms) * 1000000;
+  FinishDrawing();
+  long long before = MonotonicNanoseconds();
+  timespec until = {(time_t)(wake / 1000000000), (long)(wake % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+  KitNoteSleep(ms, (MonotonicNanoseconds() - before) / 1000);
 }

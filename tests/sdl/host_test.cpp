@@ -16,6 +16,30 @@ TEST_F(SdlKitTest, HeadlessClockMovesOnlyWhenSleeping) {
   EXPECT_EQ(GetMilliseconds(0), 33);
 }
 
+// In a window the clock is real. A sleep of n ms must end as the millisecond
+// clock turns to exactly n more, not n ms after a random fraction of the
+// current millisecond, or the frames miss their due times by up to a
+// millisecond each. Started at scattered points within a millisecond, the
+// sleep then often lasts less than n ms of real time; one that waited n full
+// milliseconds from its call never does.
+TEST_F(SdlKitTest, ASleepInAWindowEndsAsTheClockTurns) {
+  if (!InAWindow()) GTEST_SKIP() << "the headless clock is virtual";
+  int exact = 0, short_of_n = 0;
+  for (int i = 0; i < 20; i++) {
+    Uint64 spin_until = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() * (uint64_t)(i * 37 % 100) / 100000;
+    while (SDL_GetPerformanceCounter() < spin_until) {
+    }
+    int before = GetMilliseconds(0);
+    Uint64 start = SDL_GetPerformanceCounter();
+    SleepMilliseconds(4);
+    double real_ms = (double)(SDL_GetPerformanceCounter() - start) * 1000 / (double)SDL_GetPerformanceFrequency();
+    exact += GetMilliseconds(0) == before + 4;
+    short_of_n += real_ms < 4.0;
+  }
+  EXPECT_GE(exact, 15);
+  EXPECT_GE(short_of_n, 3);
+}
+
 TEST_F(SdlKitTest, HeadlessMessageBoxesAnswerAtOnceAndAreNoted) {
   EXPECT_EQ(ShowMessageBox("マップファイルが開けません", "エラー", MB_OK), ID_OK);
   EXPECT_EQ(ShowMessageBox("フルスクリーンモードで起動しますか？", "スクリーン設定", MB_YESNO | MB_ICONQUESTION), ID_NO);

@@ -8,6 +8,9 @@
 //   play             an ordinary frame of play (no special attack)
 //   heaviest         the special attack in the last stage's boss fight
 //   memory           peak resident memory after each stage and at the end
+// and, as a player starts a game, stage 1's load after two seconds of the
+// title: headless, and in a window too when there is a display (e.g. under
+// xvfb-run), with the window's peak memory.
 //
 //   game_bench [replay] [data root]
 #include <algorithm>
@@ -78,6 +81,28 @@ static void PrintSpread(const char* name, std::vector<long long> us) {
          us[std::min(us.size() - 1, us.size() * 99 / 100)] / 1000.0, us.back() / 1000.0);
 }
 
+// A player's start: the title shown for two seconds, then a new game, whose
+// stage 1 loads while the heap has been made ready behind the title.
+static void LoadAfterTheTitle(const std::string& data, bool window) {
+  FILE* replay = fopen("/tmp/game_bench.title.txt", "w");
+  if (!replay) return;
+  fputs("seed 1\n1 -\n1 shot\n120 -\n1 shot\n60 -\n", replay);
+  fclose(replay);
+  ProgramRun run = RunProgram({GRELVANE_BIN, window ? "--window" : "--headless", "--data", data, "--replay",
+                               "/tmp/game_bench.title.txt", "--frames", "180", "--timings",
+                               "/tmp/game_bench.timings", "--trace", "/tmp/game_bench.trace", "--trace-only",
+                               "func_state,stage_index"});
+  std::vector<Frame> frames = ReadFrames();
+  const char* where = window ? "window" : "headless";
+  for (size_t i = 0; run.Ok() && i < frames.size(); i++)
+    if (frames[i].handler_state == 11) {
+      printf("%-34s %7.1f ms (frame %zu, %s; peak memory %.1f MB)\n", "stage 1 load after 2 s of title",
+             frames[i].work_us / 1000.0, i, where, run.peak_kb / 1024.0);
+      return;
+    }
+  printf("%-34s the game did not run (%s)\n", "stage 1 load after 2 s of title", where);
+}
+
 int main(int argc, char** argv) {
   std::string replay = argc > 1 ? argv[1] : SOURCE_DIR "/tests/replays/full-game.txt";
   std::string data = argc > 2 ? argv[2] : DATA_DIR;
@@ -107,6 +132,8 @@ int main(int argc, char** argv) {
     if (f.handler_state == 30 && !f.special) play.push_back(f.work_us);
     if (f.handler_state == 50 && f.stage == 3 && f.special) heaviest.push_back(f.work_us);
   }
+  LoadAfterTheTitle(data, false);
+  if (getenv("DISPLAY")) LoadAfterTheTitle(data, true);
   PrintSpread("title frame", title);
   PrintSpread("play frame (no special attack)", play);
   PrintSpread("stage 4 boss fight, special attack", heaviest);

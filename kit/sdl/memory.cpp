@@ -4,7 +4,17 @@
 // So the heap is grown once, at start-up, to hold a stage's pictures, in
 // memory advised for 2 MB pages, and kept: blocks of any size come from it
 // (not from a mapping of their own), and what one stage gives back the next
-// one reuses. Nothing is touched here, so nothing is resident until used.
+// one reuses.
+//
+// The first stage still pays for the pages: each fresh one is zeroed by the
+// system at its first touch, and on a virtual machine that costs more than
+// the decoding. While the title is up a thread asks for them ahead
+// (MADV_POPULATE_WRITE faults them in, contents untouched, so it needs no
+// say in what the allocator keeps there). It starts once the first picture
+// is shown, from where the allocator carves its next block, and goes no
+// further than the first stage fills: the memory the game holds at its peak
+// is the same.
+#include <SDL.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,7 +29,12 @@ enum : size_t {
   HUGE_PAGE = 2 * MB,
   BLOCK = 30 * MB,   // under the largest mapping threshold glibc accepts (32 MB)
   RESERVE = 210 * MB,
+  WARMED = 128 * MB,  // less than a stage's pictures take
 };
+
+static uintptr_t warm_from, warm_to;
+static SDL_Thread* warmer;
+static SDL_atomic_t stop_warming;
 
 void KitPrepareHeap() {
   static bool prepared = false;
@@ -39,6 +54,35 @@ void KitPrepareHeap() {
     uintptr_t from = (low + HUGE_PAGE - 1) & ~(uintptr_t)(HUGE_PAGE - 1);
     uintptr_t to = high & ~(uintptr_t)(HUGE_PAGE - 1);
     if (to > from) madvise((void*)from, to - from, MADV_HUGEPAGE);
+    warm_from = from;
+    warm_to = to;
   }
   for (void* block : blocks) free(block);
+}
+
+static int WarmHeap(void*) {
+  for (uintptr_t at = warm_from; at < warm_to && !SDL_AtomicGet(&stop_warming); at += HUGE_PAGE)
+    if (madvise((void*)at, HUGE_PAGE, MADV_POPULATE_WRITE) != 0) break;  // a kernel before 5.14
+  return 0;
+}
+
+void KitStartWarmingHeap() {
+  static bool started = false;
+  if (started || warm_to <= warm_from) return;
+  started = true;
+  void* next_block = malloc(MB);
+  uintptr_t from = (uintptr_t)next_block & ~(uintptr_t)(HUGE_PAGE - 1);
+  free(next_block);
+  if (from < warm_from || from >= warm_to) return;  // not carved from the reserve
+  warm_from = from;
+  if (warm_to - from > WARMED) warm_to = from + WARMED;
+  SDL_AtomicSet(&stop_warming, 0);
+  warmer = SDL_CreateThread(WarmHeap, "heap warmer", nullptr);
+}
+
+void KitStopWarmingHeap() {
+  if (!warmer) return;
+  SDL_AtomicSet(&stop_warming, 1);
+  SDL_WaitThread(warmer, nullptr);
+  warmer = nullptr;
 }

@@ -100,3 +100,7 @@ int DecodeJpegSheet(const char* path, int columns, int rows, int width, int heig
 // ---- memory (memory.cpp) ----
 // Once, before the first picture: a heap ready for a stage's pictures.
 void KitPrepareHeap();
+// From the first picture shown: faults in, on a thread, the pages the first
+// stage's pictures will take; stopped (and waited for) before the kit ends.
+void KitStartWarmingHeap();
+void KitStopWarmingHeap();

@@ -137,6 +137,7 @@ int KitEnd() {
   KitCloseAllFiles();
   KitForgetRun();
   if (!screen.renderer) return 0;
+  KitStopWarmingHeap();
   KitSoundQuit();
   QuitInput();
   QuitText();
@@ -266,6 +267,7 @@ int FlipScreen() {
     DrawDebugLog();
     if (screen.window) Present();
     else SDL_RenderFlush(screen.renderer);
+    KitStartWarmingHeap();
   }
   KitAdvanceFrame();
   return 0;

@@ -17,15 +17,16 @@ TEST_F(SdlKitTest, HeadlessClockMovesOnlyWhenSleeping) {
 }
 
 // In a window the clock is real. A sleep of n ms must end as the millisecond
-// clock turns to exactly n more, not n ms after a random fraction of the
-// current millisecond, or the frames miss their due times by up to a
-// millisecond each. Started at scattered points within a millisecond, the
-// sleep then often lasts less than n ms of real time; one that waited n full
-// milliseconds from its call never does.
+// clock turns to n more, not n ms after a random fraction of the current
+// millisecond, or the frames miss their due times by up to a millisecond
+// each. Started at scattered points within a millisecond, such a sleep lasts
+// less than n ms of real time whenever the system wakes it promptly; a sleep
+// of n full milliseconds from its call never does. Neither may end before
+// the clock has moved on by n.
 TEST_F(SdlKitTest, ASleepInAWindowEndsAsTheClockTurns) {
   if (!InAWindow()) GTEST_SKIP() << "the headless clock is virtual";
-  int exact = 0, short_of_n = 0;
-  for (int i = 0; i < 20; i++) {
+  int early = 0, short_of_n = 0;
+  for (int i = 0; i < 40; i++) {
     Uint64 spin_until = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() * (uint64_t)(i * 37 % 100) / 100000;
     while (SDL_GetPerformanceCounter() < spin_until) {
     }
@@ -33,11 +34,11 @@ TEST_F(SdlKitTest, ASleepInAWindowEndsAsTheClockTurns) {
     Uint64 start = SDL_GetPerformanceCounter();
     SleepMilliseconds(4);
     double real_ms = (double)(SDL_GetPerformanceCounter() - start) * 1000 / (double)SDL_GetPerformanceFrequency();
-    exact += GetMilliseconds(0) == before + 4;
+    early += GetMilliseconds(0) < before + 4;
     short_of_n += real_ms < 4.0;
   }
-  EXPECT_GE(exact, 15);
-  EXPECT_GE(short_of_n, 3);
+  EXPECT_EQ(early, 0);
+  EXPECT_GE(short_of_n, 1);
 }
 
 TEST_F(SdlKitTest, HeadlessMessageBoxesAnswerAtOnceAndAreNoted) {

@@ -21,6 +21,7 @@ static char title[256] = "Grelvane";  // UTF-8
 static int window_closed;
 static unsigned virtual_clock_ms;   // headless: moved by SleepMilliseconds only
 static long long clock_origin_ns;   // in a window: the real clock's zero
+static bool composed;               // this frame's picture is laid on the window already
 
 static void ShowFullScreen(bool full);
 
@@ -99,6 +100,7 @@ static void CloseScreen() {
   if (screen.window) SDL_DestroyWindow(screen.window);
   if (screen.offscreen) SDL_FreeSurface(screen.offscreen);
   screen = {};
+  composed = false;
 }
 
 int KitInit() {
@@ -241,7 +243,10 @@ BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int smooth) {
   return place;
 }
 
-static void Present() {
+// The picture the window shows: the back buffer laid on the window's pixels.
+// It is made ready during the pacing's wait (see SleepMilliseconds) when
+// there is one, so that the present itself only hands it over.
+static void Compose() {
   SDL_Renderer* r = screen.renderer;
   SDL_SetRenderTarget(r, nullptr);
   int w, h;
@@ -254,8 +259,13 @@ static void Present() {
   SDL_SetTextureAlphaMod(screen.back_buffer, 255);
   SDL_SetTextureScaleMode(screen.back_buffer, place.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_RenderCopy(r, screen.back_buffer, nullptr, &place.rect);
-  SDL_RenderPresent(r);
-  SDL_SetRenderTarget(r, screen.back_buffer);
+}
+
+static void Present() {
+  if (!composed) Compose();
+  composed = false;
+  SDL_RenderPresent(screen.renderer);
+  SDL_SetRenderTarget(screen.renderer, screen.back_buffer);
 }
 
 // The debug log goes over the finished picture, so what is presented (and
@@ -264,7 +274,7 @@ int FlipScreen() {
   RecordFrameInput();
   KitSoundFrame();
   if (CanDraw()) {
-    DrawDebugLog();
+    if (!composed) DrawDebugLog();
     if (screen.window) Present();
     else SDL_RenderFlush(screen.renderer);
     KitStartWarmingHeap();
@@ -303,21 +313,28 @@ int GetMilliseconds(int) {
 void KitSaveBackendState(KitState* out) { out->clock_ms = virtual_clock_ms; }
 void KitRestoreBackendState(const KitState* in) { virtual_clock_ms = (unsigned)in->clock_ms; }
 
+// The frame's drawing is queued in the renderer (and in a software OpenGL
+// driver, further still) until something needs its pixels. The pacing's wait
+// comes after all of a frame's drawing and just before its present, so the
+// kit uses it: the debug log goes over the picture, the picture is laid on
+// the window, and reading one pixel back makes all of it happen now. The
+// present then has only the finished picture to show, and the moment it
+// appears no longer moves with how much the frame drew.
+static void FinishDrawing() {
+  if (!screen.window || !CanDraw()) return;
+  DrawDebugLog();
+  Compose();
+  composed = true;
+  uint32_t pixel;
+  SDL_Rect one = {0, 0, 1, 1};
+  SDL_RenderReadPixels(screen.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
 // A sleep of n ms ends when the millisecond clock has moved on by exactly n:
 // at the start of the millisecond GetMilliseconds will then read, not n ms
 // after whatever fraction of the current one had gone by. The pacing's due
 // times are whole milliseconds of this clock, so the frames then land on them
 // instead of up to a millisecond late, each by a different amount.
-// The frame's drawing is queued in the renderer (and in a software OpenGL
-// driver, further still) until something needs its pixels. Reading one back
-// makes it happen now, in time the pacing would spend asleep, and leaves the
-// present only the finished picture to show: the moment it appears then no
-// longer moves with how much the frame drew.
-static void FinishDrawing() {
-  uint32_t pixel;
-  ReadBackBuffer(0, 0, 1, 1, &pixel);
-}
-
 void SleepMilliseconds(int ms) {
   if (ms <= 0) return;
   if (KitConfig().headless) {

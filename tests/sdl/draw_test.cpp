@@ -429,6 +429,37 @@ TEST_F(SdlKitTest, DebugLogIsDrawnOverThePresentedFrame) {
   EXPECT_GT(lit(), 30);
 }
 
+// In a window the pacing's wait lays the frame on the window ahead of its
+// present. What is presented must still be the whole frame with the debug log
+// over it, and the next frame, drawn after the present without a wait, must
+// draw into the back buffer and get the log over it in the present.
+TEST_F(SdlKitTest, AFrameMadeReadyInThePacingWaitIsTheFramePresented) {
+  if (!InAWindow()) GTEST_SKIP() << "headless there is no window to make ready";
+  auto count = [](auto test) {
+    static uint32_t pixels[200 * 40];
+    ReadBackBuffer(0, 0, 200, 40, pixels);
+    int n = 0;
+    for (uint32_t p : pixels) n += test(RgbOf(p));
+    return n;
+  };
+  auto blue = [](Rgb c) { return c.b > 200 && c.r < 50; };
+  auto white = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  ClearScreen();
+  DrawBox(0, 0, 200, 40, MakeColor(0, 0, 255), 1);
+  PrintDebug("effect設定エラー%d\n", 3);
+  SleepMilliseconds(2);
+  FlipScreen();
+  EXPECT_GT(count(blue), 4000);
+  EXPECT_GT(count(white), 30);  // the log went over the frame before it was laid out
+
+  ClearScreen();
+  DrawBox(0, 0, 200, 40, MakeColor(0, 0, 255), 1);
+  EXPECT_EQ(count(white), 0);  // drawn into the back buffer, not laid out yet
+  FlipScreen();                // a late frame: no wait
+  EXPECT_GT(count(blue), 4000);
+  EXPECT_GT(count(white), 30);
+}
+
 TEST_F(SdlKitTest, LetterboxKeepsTheAspect) {
   struct Case {
     int w, h;

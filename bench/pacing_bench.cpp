@@ -34,9 +34,8 @@ static void Print(const char* name, std::vector<long long> us) {
          mean / 1000, us[std::min(us.size() - 1, us.size() * 99 / 100)] / 1000.0, us.back() / 1000.0, overruns);
 }
 
-// The intervals from one present to the next, after the boot.
-static void PrintIntervals(const std::vector<long long>& presents) {
-  const size_t first = 10;
+// The intervals from one present to the next, from frame `first` on.
+static void PrintIntervals(const std::vector<long long>& presents, size_t first) {
   if (presents.size() < first + 2) {
     printf("present clock: too few presents recorded (%zu)\n", presents.size());
     return;
@@ -47,7 +46,7 @@ static void PrintIntervals(const std::vector<long long>& presents) {
   for (long long g : gaps) within += g >= 16667 - 1500 && g <= 16667 + 1500;
   std::sort(gaps.begin(), gaps.end());
   double seconds = (double)(presents.back() - presents[first]) / 1e6;
-  printf("presents after frame %zu: %zu intervals in %.3f s: %.3f frames per second\n", first, gaps.size(),
+  printf("presents from frame %zu: %zu intervals in %.3f s: %.3f frames per second\n", first, gaps.size(),
          seconds, (double)gaps.size() / seconds);
   printf("%-26s %.2f %% within 1.5 ms of 16.7 ms  min %6.2f ms  p1 %6.2f ms  p99 %6.2f ms  worst %6.2f ms\n",
          "interval", 100.0 * (double)within / (double)gaps.size(), gaps.front() / 1000.0,
@@ -85,11 +84,16 @@ int main(int argc, char** argv) {
   int wait;
   bool special_before = false;
   char line[4096];
+  // The stage load is the longest frame; the pacing runs the frames after it
+  // without a wait until the schedule is caught up.
+  long long longest = 0, longest_frame = 0, caught_up = 0;
   while (fscanf(timings, "%lld %lld %d", &frame, &work, &wait) == 3) {
     if (frame >= 10) {  // past the boot and the first pictures
       all.push_back(work);
       if (special_before) special.push_back(work);
     }
+    if (work > longest) longest = work, longest_frame = frame, caught_up = 0;
+    if (frame > longest_frame && wait > 0 && !caught_up) caught_up = frame;
     if (fgets(line, sizeof line, trace)) special_before = strstr(line, "\"active\":1") != nullptr;
   }
   fclose(timings);
@@ -98,6 +102,10 @@ int main(int argc, char** argv) {
          (double)frames / run.seconds);
   Print("every frame", all);
   Print("special attack", special);
-  PrintIntervals(ReadPresents("/tmp/pacing_bench.presents"));
+  std::vector<long long> presents = ReadPresents("/tmp/pacing_bench.presents");
+  PrintIntervals(presents, 10);
+  printf("(the longest frame, %.1f ms, is frame %lld; the schedule caught up at frame %lld)\n", longest / 1000.0,
+         longest_frame, caught_up);
+  PrintIntervals(presents, (size_t)std::max(caught_up, 10LL));
   return 0;
 }

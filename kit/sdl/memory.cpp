@@ -34,6 +34,7 @@ enum : size_t {
 
 static uintptr_t warm_from, warm_to;
 static SDL_Thread* warmer;
+static pid_t warmer_process;  // a child made by fork has no such thread
 static SDL_atomic_t stop_warming;
 
 void KitPrepareHeap() {
@@ -78,11 +79,14 @@ void KitStartWarmingHeap() {
   if (warm_to - from > WARMED) warm_to = from + WARMED;
   SDL_AtomicSet(&stop_warming, 0);
   warmer = SDL_CreateThread(WarmHeap, "heap warmer", nullptr);
+  warmer_process = getpid();
 }
 
 void KitStopWarmingHeap() {
   if (!warmer) return;
-  SDL_AtomicSet(&stop_warming, 1);
-  SDL_WaitThread(warmer, nullptr);
+  if (warmer_process == getpid()) {
+    SDL_AtomicSet(&stop_warming, 1);
+    SDL_WaitThread(warmer, nullptr);
+  }
   warmer = nullptr;
 }

@@ -110,18 +110,12 @@ static void RunLoop(FILE* trace) {
     if (RunIsOver(++frame)) break;
 }
 
+int StartGame();  // the kit and the first phase; below, beside the real program's start
+
 int StartGame(int windowed, uint32_t seed, int stage) {
   SeedRandom(seed);
   if (windowed) ChangeWindowMode(1);
-  SetWindowTitle("Grelvane");
-  if (KitInit() == -1) return -1;
-  // The kit's threads must be gone before the program ends.
-  if (SetDrawTargetBack(-2) != 0) {
-    KitEnd();
-    return -1;
-  }
-  InitButtons();
-  func_state = STATE_BOOT_0;
+  if (StartGame() != 0) return -1;
   new_game_stage = stage > 0 ? stage - 1 : 0;
   return 0;
 }

@@ -92,6 +92,7 @@ static void Splash() {
 static void TitleEntry() {
   music.music_state = 0;
   stage_index = new_game_stage;
+  PrepareNewGameStage(stage_index);
   SetDrawBrightness(255, 255, 255);
   fade_level = 255;
   screen_timer = 0;

@@ -48,6 +48,12 @@ int LoadImage(const char* path, int flags = 0);   // -1 on failure
 // Cuts a sheet into frames numbered row by row; frames past the grid get -1.
 int LoadImageFrames(const char* path, int count, int columns, int rows,
                     int width, int height, int* handles, int flags = 0);
+// A hint that the sheet will soon be loaded with this grid: the kit may
+// decode it meanwhile on a thread of its own and hold its pixels for the
+// load. The load gives the same frames either way, waiting for the decoding
+// if it is not over yet. -1 when the sheet is not fetched ahead (its load
+// then decodes it as usual); asking twice for the same sheet fetches it once.
+int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height);
 int DeleteImage(int handle, int flags = 0);
 int GetImageSize(int handle, int* width, int* height);
 int MakeScreenImage(int width, int height, int alpha = 0);

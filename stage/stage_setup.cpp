@@ -185,11 +185,34 @@ static void ReportLoadError() {
 }
 
 // A half of the stage picture: 16 x 3 cells of 640 x 480 into its 98 entries.
+enum { HALF_COLUMNS = 16, HALF_ROWS = 3, CELL_W = 640, CELL_H = 480 };
+
+static void BackgroundHalfPath(int number, int half, char (&path)[64]) {
+  snprintf(path, sizeof path, "dat/img/stage%d/haikei%d.jpg", number, half + 1);
+}
+
 static int LoadBackgroundHalf(int number, int half) {
   char path[64];
-  snprintf(path, sizeof path, "dat/img/stage%d/haikei%d.jpg", number, half + 1);
-  return LoadImageFrames(path, BACKGROUND_HALF_FRAMES, 16, 3, 640, 480,
+  BackgroundHalfPath(number, half, path);
+  return LoadImageFrames(path, BACKGROUND_HALF_FRAMES, HALF_COLUMNS, HALF_ROWS, CELL_W, CELL_H,
                          &background_frames[BACKGROUND_HALF_FRAMES * half], 0);
+}
+
+static void FetchBackgroundHalf(int number, int half) {
+  char path[64];
+  BackgroundHalfPath(number, half, path);
+  PrefetchImageFrames(path, HALF_COLUMNS, HALF_ROWS, CELL_W, CELL_H);
+}
+
+// The title is up and a new game will start at this stage. The game played
+// before is over, so its pictures go now rather than at the load; in the
+// memory they leave, the stage's background is decoded while the player
+// reads the menu.
+void PrepareNewGameStage(int index) {
+  FreeStagePictures();
+  if (index < 0 || index > 3) return;
+  FetchBackgroundHalf(stages[index].number, 0);
+  FetchBackgroundHalf(stages[index].number, 1);
 }
 
 // A missing map leaves the terrain of the stage before in place.
@@ -210,6 +233,8 @@ static void SetUpStage(const StageFiles& stage) {
   } else {
     ReleaseSlots(background_frames, 2 * BACKGROUND_HALF_FRAMES);
   }
+  // The second half decodes on the kit's thread while this one loads.
+  FetchBackgroundHalf(stage.number, 1);
   if (LoadBackgroundHalf(stage.number, 0) == -1 && stage.report_missing_first_half) ReportLoadError();
   LoadBackgroundHalf(stage.number, 1);
   LoadStageMap(stage.number);

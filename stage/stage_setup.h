@@ -9,3 +9,6 @@ void SetUpStage2();
 void SetUpStage3();
 void SetUpStage4();
 void FreeStagePictures();
+// At the title: the game before released, the first stage's background
+// fetched ahead (index 0..3).
+void PrepareNewGameStage(int index);

@@ -127,6 +127,22 @@ TEST(StateMachine, ResetForNewGame) {
   EXPECT_EQ(player.charge, 0);
 }
 
+// The title's entry sets up the new game's stage and asks for its background
+// ahead, so the load that follows the menu only makes textures.
+TEST(StateMachine, TitleEntryAsksForTheNewGameStageAhead) {
+  RecReset();
+  new_game_stage = 1;
+  func_state = STATE_TITLE_ENTRY_9;
+  RunStateHandler();
+  EXPECT_EQ(func_state, STATE_TITLE_10);
+  EXPECT_EQ(stage_index, 1);
+  std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].text, "dat/img/stage2/haikei1.jpg");
+  EXPECT_EQ(asked[1].text, "dat/img/stage2/haikei2.jpg");
+  new_game_stage = 0;
+}
+
 // The pan steps 3 px a frame from 19560, overshoots to 19803 once and settles
 // on exactly 19800 as the conversation begins.
 TEST(StateMachine, BossEntrancePanEndsAtTheArena) {

@@ -271,6 +271,43 @@ TEST_F(StageSetUp, NewGameReleasesTheLastStageOfTheGameBefore) {
   ExpectNoLeak(1);
 }
 
+// At the title the game played before is over: its pictures go there, and
+// the new game's stage is asked for ahead. A stage's own load asks for its
+// second half ahead of loading the first, and then loads both.
+TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
+  for (int stage = 1; stage <= 4; stage++) kSetUp[stage - 1]();
+  std::vector<int> before = TableHandles();
+  int old_bullet = enemy_bullet_image;  // released when its slot is loaded again
+  RecClearCalls();
+  PrepareNewGameStage(2);
+  for (int h : before)
+    if (h > 0 && h != old_bullet) EXPECT_EQ(RecImagePath(h), "") << h;
+  EXPECT_TRUE(RecCallsOf("LoadImageFrames").empty()) << "the title loads nothing";
+  std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
+  ASSERT_EQ(asked.size(), 2u);
+  for (int half = 0; half < 2; half++) {
+    EXPECT_EQ(asked[half].text, "dat/img/stage3/haikei" + std::to_string(half + 1) + ".jpg");
+    EXPECT_EQ(asked[half].args, (std::vector<double>{16, 3, 640, 480}));
+  }
+
+  RecClearCalls();
+  SetUpStage3();
+  std::vector<std::string> order;
+  for (const RecordedCall& c : RecordedCalls())
+    if (c.op == "PrefetchImageFrames" || c.op == "LoadImageFrames") order.push_back(c.op + " " + c.text);
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
+            (std::vector<std::string>{"PrefetchImageFrames dat/img/stage3/haikei2.jpg",
+                                      "LoadImageFrames dat/img/stage3/haikei1.jpg",
+                                      "LoadImageFrames dat/img/stage3/haikei2.jpg"}));
+  ExpectNoLeak(3);
+
+  RecClearCalls();
+  PrepareNewGameStage(4);  // no such stage: released, nothing asked for
+  EXPECT_TRUE(RecCallsOf("PrefetchImageFrames").empty());
+  EXPECT_EQ(background_frames[0], -1);
+}
+
 TEST_F(StageSetUp, MissingFirstHalfIsShownOnlyOnStagesThreeAndFour) {
   for (int stage = 1; stage <= 4; stage++)
     Remove("dat/img/stage" + std::to_string(stage) + "/haikei1.jpg");

@@ -279,6 +279,13 @@ int LoadImageFrames(const char* path, int count, int columns, int rows, int widt
                      path ? path : "", ok ? 0 : -1);
 }
 
+// Recorded so tests see what the game asks for ahead; nothing is fetched
+// here, so every load decodes as it always does.
+int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height) {
+  return (int)Record("PrefetchImageFrames", {(double)columns, (double)rows, (double)width, (double)height},
+                     path ? path : "", -1);
+}
+
 int DeleteImage(int handle, int) {
   bool live = ImageOf(handle) != nullptr;
   if (live) images[(size_t)handle - 1].live = false;

@@ -119,7 +119,9 @@ struct JpegCells {
   int width, height;
 };
 
-static void AddJpegCell(void* context, int cell, const unsigned char* pixels, int pitch) {
+// Always handed a whole cell: a load decodes in bands of whole cells, and a
+// sheet fetched ahead is handed over cell by cell.
+static void AddJpegCell(void* context, int cell, int, int, const unsigned char* pixels, int pitch) {
   JpegCells* cells = (JpegCells*)context;
   if (cell >= cells->count || !screen.renderer) return;
   SDL_Texture* texture = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
@@ -127,6 +129,12 @@ static void AddJpegCell(void* context, int cell, const unsigned char* pixels, in
   if (!texture) return;
   SDL_UpdateTexture(texture, nullptr, pixels, pitch);
   cells->handles[cell] = AddImage(texture, cells->width, cells->height);
+}
+
+static int LoadJpegCells(const char* file, int columns, int rows, JpegCells* cells) {
+  if (TakeFetchedSheet(file, columns, rows, cells->width, cells->height, AddJpegCell, cells)) return 0;
+  JpegSheetJob job = {columns, rows, cells->width, cells->height, cells->height, false, AddJpegCell, cells};
+  return DecodeJpegSheet(file, job);
 }
 
 int LoadImageFrames(const char* path, int count, int columns, int rows, int width, int height,
@@ -137,7 +145,7 @@ int LoadImageFrames(const char* path, int count, int columns, int rows, int widt
   const char* file = ResolveDataPath(path, buf, sizeof buf);
   if (IsJpegFile(file)) {
     JpegCells cells = {handles, count, width, height};
-    int decoded = DecodeJpegSheet(file, columns, rows, width, height, AddJpegCell, &cells);
+    int decoded = LoadJpegCells(file, columns, rows, &cells);
     if (decoded == 0) return 0;
     if (decoded < 0) {
       for (int i = 0; i < count; i++) {

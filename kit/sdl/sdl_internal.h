@@ -90,12 +90,32 @@ void KitSoundFrame();
 
 // ---- JPEG sheets (jpeg_sheet.cpp) ----
 bool IsJpegFile(const char* path);
-// Each cell of a whole grid, in RGB888, handed to `sink` row by row as it is
-// decoded (`pitch` bytes a line). 0 done, 1 the picture is smaller than the
-// grid (nothing was handed over), -1 the file did not decode.
-typedef void (*JpegCellSink)(void* context, int cell, const unsigned char* pixels, int pitch);
-int DecodeJpegSheet(const char* path, int columns, int rows, int width, int height, JpegCellSink sink,
-                    void* context);
+// A whole grid of cells, in RGB888, handed to `sink` as it is decoded: band
+// after band of `band_lines` lines (a cell's height at most), each cut into
+// its cells, `lines` lines of `pitch` bytes from the cell's line `first`.
+typedef void (*JpegCellSink)(void* context, int cell, int first, int lines, const unsigned char* pixels,
+                             int pitch);
+struct JpegSheetJob {
+  int columns, rows, width, height;
+  int band_lines;
+  bool single_scan_only;  // refuse a progressive file (it holds the whole picture while decoding)
+  JpegCellSink sink;
+  void* context;
+};
+// 0 done, 1 not this way (the picture is smaller than the grid, or a
+// refused progressive file; nothing was handed over), -1 the file did not
+// decode.
+int DecodeJpegSheet(const char* path, const JpegSheetJob& job);
+
+// ---- sheets decoded ahead (prefetch.cpp) ----
+// When the sheet `file` (resolved) was fetched ahead with this grid: waits
+// until its decoding is over, hands each cell to `sink` whole (`first` 0,
+// `lines` the height) and frees it at once, and returns true. False when the
+// load must decode the file itself: it was not fetched, or not whole.
+bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, JpegCellSink sink,
+                      void* context);
+// At the end: the fetching thread stopped and everything it holds freed.
+void StopFetching();
 
 // ---- memory (memory.cpp) ----
 // Once, before the first picture: a heap ready for a stage's pictures.

@@ -141,6 +141,7 @@ int KitEnd() {
   KitForgetRun();
   if (!screen.renderer) return 0;
   KitStopWarmingHeap();
+  StopFetching();
   KitSoundQuit();
   QuitInput();
   QuitText();

@@ -280,8 +280,11 @@ TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
   int old_bullet = enemy_bullet_image;  // released when its slot is loaded again
   RecClearCalls();
   PrepareNewGameStage(2);
-  for (int h : before)
-    if (h > 0 && h != old_bullet) EXPECT_EQ(RecImagePath(h), "") << h;
+  for (int h : before) {
+    if (h > 0 && h != old_bullet) {
+      EXPECT_EQ(RecImagePath(h), "") << h;
+    }
+  }
   EXPECT_TRUE(RecCallsOf("LoadImageFrames").empty()) << "the title loads nothing";
   std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
   ASSERT_EQ(asked.size(), 2u);

@@ -117,23 +117,35 @@ struct JpegCells {
   int* handles;
   int count;
   int width, height;
+  Uint32 format;
 };
+
+// The software renderer draws RGB888 pictures onto its RGB888 screen without
+// a conversion. OpenGL keeps its textures in RGBA byte order, where Mesa's
+// software driver takes a 640 x 480 screen in 0.08 ms instead of 0.4 ms.
+Uint32 JpegCellFormat() {
+  SDL_RendererInfo info;
+  if (!screen.renderer || SDL_GetRendererInfo(screen.renderer, &info) != 0) return SDL_PIXELFORMAT_RGB888;
+  return info.flags & SDL_RENDERER_SOFTWARE ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_BGR888;
+}
 
 // Always handed a whole cell: a load decodes in bands of whole cells, and a
 // sheet fetched ahead is handed over cell by cell.
 static void AddJpegCell(void* context, int cell, int, int, const unsigned char* pixels, int pitch) {
   JpegCells* cells = (JpegCells*)context;
   if (cell >= cells->count || !screen.renderer) return;
-  SDL_Texture* texture = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
-                                           cells->width, cells->height);
+  SDL_Texture* texture =
+      SDL_CreateTexture(screen.renderer, cells->format, SDL_TEXTUREACCESS_STATIC, cells->width, cells->height);
   if (!texture) return;
   SDL_UpdateTexture(texture, nullptr, pixels, pitch);
   cells->handles[cell] = AddImage(texture, cells->width, cells->height);
 }
 
 static int LoadJpegCells(const char* file, int columns, int rows, JpegCells* cells) {
-  if (TakeFetchedSheet(file, columns, rows, cells->width, cells->height, AddJpegCell, cells)) return 0;
-  JpegSheetJob job = {columns, rows, cells->width, cells->height, cells->height, false, AddJpegCell, cells};
+  if (TakeFetchedSheet(file, columns, rows, cells->width, cells->height, cells->format, AddJpegCell, cells))
+    return 0;
+  JpegSheetJob job = {columns, rows, cells->width, cells->height, cells->format, cells->height, false,
+                      AddJpegCell, cells};
   return DecodeJpegSheet(file, job);
 }
 
@@ -144,7 +156,7 @@ int LoadImageFrames(const char* path, int count, int columns, int rows, int widt
   char buf[1024];
   const char* file = ResolveDataPath(path, buf, sizeof buf);
   if (IsJpegFile(file)) {
-    JpegCells cells = {handles, count, width, height};
+    JpegCells cells = {handles, count, width, height, JpegCellFormat()};
     int decoded = LoadJpegCells(file, columns, rows, &cells);
     if (decoded == 0) return 0;
     if (decoded < 0) {

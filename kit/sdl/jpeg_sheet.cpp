@@ -50,7 +50,8 @@ static int DecodeBands(FILE* f, const JpegSheetJob& job, unsigned char** band_ou
     jpeg_destroy_decompress(&info);
     return 1;
   }
-  info.out_color_space = JCS_EXT_BGRX;  // SDL's RGB888 as it lies in memory
+  // The cells' texture format as it lies in memory.
+  info.out_color_space = job.format == SDL_PIXELFORMAT_BGR888 ? JCS_EXT_RGBX : JCS_EXT_BGRX;
   jpeg_start_decompress(&info);
   if ((int)info.output_width < job.columns * job.width || (int)info.output_height < job.rows * job.height) {
     jpeg_destroy_decompress(&info);

@@ -36,6 +36,7 @@ struct FetchedSheet {
   FetchState state;
   char file[1024];
   int columns, rows, width, height;
+  Uint32 format;
   unsigned char* cells[FETCH_CELLS];
 };
 
@@ -46,9 +47,10 @@ static SDL_Thread* fetcher;
 static pid_t fetcher_process;  // a child made by fork has no such thread
 static bool quitting;
 
-static bool SameSheet(const FetchedSheet& s, const char* file, int columns, int rows, int width, int height) {
+static bool SameSheet(const FetchedSheet& s, const char* file, int columns, int rows, int width, int height,
+                      Uint32 format) {
   return s.state != FETCH_FREE && strcmp(s.file, file) == 0 && s.columns == columns && s.rows == rows &&
-         s.width == width && s.height == height;
+         s.width == width && s.height == height && s.format == format;
 }
 
 static void FreeCells(FetchedSheet* sheet) {
@@ -82,8 +84,8 @@ static int FetchSheets(void*) {
   while (FetchedSheet* sheet = NextQueued()) {
     sheet->state = FETCH_DECODING;
     SDL_UnlockMutex(lock);
-    JpegSheetJob job = {sheet->columns, sheet->rows, sheet->width, sheet->height, BAND_LINES, true, CopyLines,
-                        sheet};
+    JpegSheetJob job = {sheet->columns, sheet->rows, sheet->width, sheet->height, sheet->format,
+                        BAND_LINES,     true,        CopyLines,    sheet};
     bool whole = DecodeJpegSheet(sheet->file, job) == 0;
     SDL_LockMutex(lock);
     sheet->state = whole ? FETCH_READY : FETCH_FAILED;
@@ -125,9 +127,10 @@ int PrefetchImageFrames(const char* path, int columns, int rows, int width, int 
   char buf[1024];
   const char* file = ResolveDataPath(path, buf, sizeof buf);
   if (strlen(file) >= sizeof sheets[0].file || !IsJpegFile(file) || !StartFetcher()) return -1;
+  Uint32 format = JpegCellFormat();
   SDL_LockMutex(lock);
   for (const FetchedSheet& sheet : sheets)
-    if (SameSheet(sheet, file, columns, rows, width, height)) {
+    if (SameSheet(sheet, file, columns, rows, width, height, format)) {
       SDL_UnlockMutex(lock);
       return 0;
     }
@@ -140,6 +143,7 @@ int PrefetchImageFrames(const char* path, int columns, int rows, int width, int 
   sheet->rows = rows;
   sheet->width = width;
   sheet->height = height;
+  sheet->format = format;
   if (!AllocateCells(sheet)) {
     FreeCells(sheet);
     return -1;
@@ -151,13 +155,13 @@ int PrefetchImageFrames(const char* path, int columns, int rows, int width, int 
   return 0;
 }
 
-bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, JpegCellSink sink,
-                      void* context) {
+bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, Uint32 format,
+                      JpegCellSink sink, void* context) {
   if (!fetcher) return false;
   SDL_LockMutex(lock);
   FetchedSheet* sheet = nullptr;
   for (FetchedSheet& s : sheets)
-    if (SameSheet(s, file, columns, rows, width, height)) sheet = &s;
+    if (SameSheet(s, file, columns, rows, width, height, format)) sheet = &s;
   while (sheet && (sheet->state == FETCH_QUEUED || sheet->state == FETCH_DECODING)) SDL_CondWait(changed, lock);
   SDL_UnlockMutex(lock);
   if (!sheet) return false;

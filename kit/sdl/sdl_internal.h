@@ -90,13 +90,17 @@ void KitSoundFrame();
 
 // ---- JPEG sheets (jpeg_sheet.cpp) ----
 bool IsJpegFile(const char* path);
-// A whole grid of cells, in RGB888, handed to `sink` as it is decoded: band
+// The format a JPEG sheet's cells take: what the renderer copies fastest.
+Uint32 JpegCellFormat();
+// A whole grid of cells, in `format` (SDL_PIXELFORMAT_RGB888 or
+// SDL_PIXELFORMAT_BGR888), handed to `sink` as it is decoded: band
 // after band of `band_lines` lines (a cell's height at most), each cut into
 // its cells, `lines` lines of `pitch` bytes from the cell's line `first`.
 typedef void (*JpegCellSink)(void* context, int cell, int first, int lines, const unsigned char* pixels,
                              int pitch);
 struct JpegSheetJob {
   int columns, rows, width, height;
+  Uint32 format;
   int band_lines;
   bool single_scan_only;  // refuse a progressive file (it holds the whole picture while decoding)
   JpegCellSink sink;
@@ -108,12 +112,13 @@ struct JpegSheetJob {
 int DecodeJpegSheet(const char* path, const JpegSheetJob& job);
 
 // ---- sheets decoded ahead (prefetch.cpp) ----
-// When the sheet `file` (resolved) was fetched ahead with this grid: waits
+// When the sheet `file` (resolved) was fetched ahead with this grid and
+// format: waits
 // until its decoding is over, hands each cell to `sink` whole (`first` 0,
 // `lines` the height) and frees it at once, and returns true. False when the
 // load must decode the file itself: it was not fetched, or not whole.
-bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, JpegCellSink sink,
-                      void* context);
+bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, Uint32 format,
+                      JpegCellSink sink, void* context);
 // At the end: the fetching thread stopped and everything it holds freed.
 void StopFetching();
 

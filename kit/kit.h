@@ -54,6 +54,9 @@ int LoadImageFrames(const char* path, int count, int columns, int rows,
 // if it is not over yet. -1 when the sheet is not fetched ahead (its load
 // then decodes it as usual); asking twice for the same sheet fetches it once.
 int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height);
+// The same for a picture loaded by LoadImage, or by LoadImageFrames when it
+// is not a JPEG grid: meant for pictures of a few MB at most.
+int PrefetchImage(const char* path);
 int DeleteImage(int handle, int flags = 0);
 int GetImageSize(int handle, int* width, int* height);
 int MakeScreenImage(int width, int height, int alpha = 0);

@@ -112,7 +112,16 @@ static const PictureLoad stage4_second_boss[] = {
     Single(&boss_images[1].damage, "dat/img/stage4/sceline_damage.png"),
 };
 
+// Every stage's enemies shoot one bullet, and every boss shows one gauge.
+static const PictureLoad enemy_bullet[] = {Single(&enemy_bullet_image, "dat/img/char/enemy_bullet.png")};
+static const PictureLoad boss_gauge[] = {
+    Single(&boss_hp_unit_image, "dat/img/char/bosshp.png"),
+    Single(&boss_hp_box_image, "dat/img/char/boss_hpbox.png"),
+};
+
 #define LIST(rows) {rows, (int)(sizeof rows / sizeof rows[0])}
+static const PictureList enemy_bullet_list = LIST(enemy_bullet);
+static const PictureList boss_gauge_list = LIST(boss_gauge);
 static const StageFiles stages[4] = {
     // number enemy sets            first boss                 second boss            report
     {1, LIST(stage1_enemies), LIST(stage1_boss), {nullptr, 0}, false},
@@ -204,15 +213,35 @@ static void FetchBackgroundHalf(int number, int half) {
   PrefetchImageFrames(path, HALF_COLUMNS, HALF_ROWS, CELL_W, CELL_H);
 }
 
+static void FetchPictures(PictureList list) {
+  for (int i = 0; i < list.count; i++) PrefetchImage(list.rows[i].form.path);
+}
+
+// The pictures after the background and the map, in loading order.
+static void ForEachPictureList(const StageFiles& stage, void (*step)(PictureList)) {
+  step(stage.enemy_sets);
+  step(enemy_bullet_list);
+  step(stage.first_boss);
+  step(boss_gauge_list);
+  step(stage.second_boss);
+}
+
+// The kit decodes on its own thread, in this order, what the load takes after
+// the first background half.
+static void FetchAfterFirstHalf(const StageFiles& stage) {
+  FetchBackgroundHalf(stage.number, 1);
+  ForEachPictureList(stage, FetchPictures);
+}
+
 // The title is up and a new game will start at this stage. The game played
 // before is over, so its pictures go now rather than at the load; in the
-// memory they leave, the stage's background is decoded while the player
-// reads the menu.
+// memory they leave, the stage's pictures are decoded while the player reads
+// the menu.
 void PrepareNewGameStage(int index) {
   FreeStagePictures();
   if (index < 0 || index > 3) return;
   FetchBackgroundHalf(stages[index].number, 0);
-  FetchBackgroundHalf(stages[index].number, 1);
+  FetchAfterFirstHalf(stages[index]);
 }
 
 // A missing map leaves the terrain of the stage before in place.
@@ -233,17 +262,12 @@ static void SetUpStage(const StageFiles& stage) {
   } else {
     ReleaseSlots(background_frames, 2 * BACKGROUND_HALF_FRAMES);
   }
-  // The second half decodes on the kit's thread while this one loads.
-  FetchBackgroundHalf(stage.number, 1);
+  // The rest decodes on the kit's thread while the first half loads.
+  FetchAfterFirstHalf(stage);
   if (LoadBackgroundHalf(stage.number, 0) == -1 && stage.report_missing_first_half) ReportLoadError();
   LoadBackgroundHalf(stage.number, 1);
   LoadStageMap(stage.number);
-  LoadPictures(stage.enemy_sets);
-  LoadPicture(&enemy_bullet_image, "dat/img/char/enemy_bullet.png");
-  LoadPictures(stage.first_boss);
-  LoadPicture(&boss_hp_unit_image, "dat/img/char/bosshp.png");
-  LoadPicture(&boss_hp_box_image, "dat/img/char/boss_hpbox.png");
-  LoadPictures(stage.second_boss);
+  ForEachPictureList(stage, LoadPictures);
 }
 
 void SetUpStage1() { SetUpStage(stages[0]); }

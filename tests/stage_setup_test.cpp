@@ -272,8 +272,8 @@ TEST_F(StageSetUp, NewGameReleasesTheLastStageOfTheGameBefore) {
 }
 
 // At the title the game played before is over: its pictures go there, and
-// the new game's stage is asked for ahead. A stage's own load asks for its
-// second half ahead of loading the first, and then loads both.
+// the new game's stage is asked for ahead, every file in loading order. A
+// stage's own load asks for its second half ahead of loading the first.
 TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
   for (int stage = 1; stage <= 4; stage++) kSetUp[stage - 1]();
   std::vector<int> before = TableHandles();
@@ -293,8 +293,16 @@ TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
     EXPECT_EQ(asked[half].args, (std::vector<double>{16, 3, 640, 480}));
   }
 
+  std::vector<std::string> pictures_asked;
+  for (const RecordedCall& c : RecCallsOf("PrefetchImage")) pictures_asked.push_back(c.text);
+
   RecClearCalls();
   SetUpStage3();
+  // Every picture after the halves was asked for, in the order it loads.
+  std::vector<std::string> pictures_loaded;
+  for (const Load& load : RecordedLoads())
+    if (load.cell != kHalf) pictures_loaded.push_back(load.path);
+  EXPECT_EQ(pictures_asked, pictures_loaded);
   std::vector<std::string> order;
   for (const RecordedCall& c : RecordedCalls())
     if (c.op == "PrefetchImageFrames" || c.op == "LoadImageFrames") order.push_back(c.op + " " + c.text);

@@ -286,6 +286,8 @@ int PrefetchImageFrames(const char* path, int columns, int rows, int width, int 
                      path ? path : "", -1);
 }
 
+int PrefetchImage(const char* path) { return (int)Record("PrefetchImage", {}, path ? path : "", -1); }
+
 int DeleteImage(int handle, int) {
   bool live = ImageOf(handle) != nullptr;
   if (live) images[(size_t)handle - 1].live = false;

@@ -52,7 +52,7 @@ static Uint32 KitFormatOf(SDL_Surface* loaded) {
 
 static SDL_Surface* LoadSurface(const char* path) {
   char buf[1024];
-  SDL_Surface* loaded = IMG_Load(ResolveDataPath(path, buf, sizeof buf));
+  SDL_Surface* loaded = LoadPictureFile(ResolveDataPath(path, buf, sizeof buf));
   if (!loaded) return nullptr;
   SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, KitFormatOf(loaded), 0);
   SDL_FreeSurface(loaded);
@@ -81,7 +81,7 @@ int LoadImage(const char* path, int) {
 // key) are converted whole first.
 static SDL_Surface* LoadSheet(const char* path, Uint32* cell_format) {
   char buf[1024];
-  SDL_Surface* loaded = IMG_Load(ResolveDataPath(path, buf, sizeof buf));
+  SDL_Surface* loaded = LoadPictureFile(ResolveDataPath(path, buf, sizeof buf));
   if (!loaded) return nullptr;
   *cell_format = KitFormatOf(loaded);
   Uint32 key;

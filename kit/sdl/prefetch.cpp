@@ -1,19 +1,22 @@
-// Sheets decoded ahead. Decoding a stage's background (two JPEG sheets of
-// 48 screens) is most of a stage load; told which sheets come next, a thread
-// of the kit's own decodes them while the game shows something else, and the
-// load only makes their textures.
+// Pictures decoded ahead. Decoding is most of a stage load: the background's
+// two JPEG sheets of 48 screens, then a score of PNG pictures. Told which
+// files come next, a thread of the kit's own decodes them while the game
+// shows something else, in the order they were asked for, and the load only
+// makes their textures.
 //
-// The decoded cells are the memory the textures will take, so where they
-// live matters: each cell's buffer is allocated here, on the game's thread,
-// from the same heap as the textures; the load frees each buffer as soon as
-// its texture is made, and the next texture takes its place. Allocated on
-// the fetching thread they would sit in a heap of that thread's own, and
-// the textures beside them would double a stage's memory.
+// A sheet's decoded cells are the memory its textures will take, so where
+// they live matters: each cell's buffer is allocated here, on the game's
+// thread, from the same heap as the textures; the load frees each buffer as
+// soon as its texture is made, and the next texture takes its place.
+// Allocated on the fetching thread they would sit in a heap of that thread's
+// own, and the textures beside them would double a stage's memory. A PNG
+// picture is small and decodes as SDL_image gives it, on the thread.
 //
-// Only the buffers and a slot's state are shared with the thread, under one
-// lock: a slot is the thread's from QUEUED to DECODING, and the game's again
-// once READY or FAILED.
+// A slot and what it holds are shared with the thread under one lock: a slot
+// the game is FILLING is its own; the thread takes it once QUEUED, and it is
+// the game's again once READY or FAILED.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,71 +27,104 @@
 #include "kit/sdl/sdl_internal.h"
 
 enum {
-  FETCH_SLOTS = 4,     // a stage's two background halves, twice over
+  FETCH_SLOTS = 40,    // a stage's pictures (25 files at most), with room to spare
   FETCH_CELLS = 64,    // a background half has 48
   BAND_LINES = 16,     // the thread decodes 16 lines at a time: 640 KB for a half
   CELL_SLACK = 4096,   // room for the texture's own alignment in the buffer's place
 };
 
-enum FetchState : uint8_t { FETCH_FREE, FETCH_QUEUED, FETCH_DECODING, FETCH_READY, FETCH_FAILED };
+enum FetchState : uint8_t { FETCH_FREE, FETCH_FILLING, FETCH_QUEUED, FETCH_DECODING, FETCH_READY, FETCH_FAILED };
 
-struct FetchedSheet {
+struct Fetched {
   FetchState state;
+  unsigned order;  // asked for as the order-th; decoded lowest first
   char file[1024];
+  bool sheet;      // a JPEG sheet cut into cells, else a picture as its file decodes
   int columns, rows, width, height;
   Uint32 format;
   unsigned char* cells[FETCH_CELLS];
+  SDL_Surface* picture;
 };
 
-static FetchedSheet sheets[FETCH_SLOTS];
+static Fetched slots[FETCH_SLOTS];
+static unsigned asked;
 static SDL_mutex* lock;
 static SDL_cond* changed;
 static SDL_Thread* fetcher;
 static pid_t fetcher_process;  // a child made by fork has no such thread
 static bool quitting;
 
-static bool SameSheet(const FetchedSheet& s, const char* file, int columns, int rows, int width, int height,
-                      Uint32 format) {
-  return s.state != FETCH_FREE && strcmp(s.file, file) == 0 && s.columns == columns && s.rows == rows &&
-         s.width == width && s.height == height && s.format == format;
+// SDL_image keeps its set-up state unguarded: one decoding through it at a time.
+static SDL_mutex* image_library;
+
+SDL_Surface* LoadPictureFile(const char* file) {
+  SDL_Surface* fetched = nullptr;
+  if (TakeFetchedPicture(file, &fetched)) return fetched;
+  if (image_library) SDL_LockMutex(image_library);
+  SDL_Surface* loaded = IMG_Load(file);
+  if (image_library) SDL_UnlockMutex(image_library);
+  return loaded;
 }
 
-static void FreeCells(FetchedSheet* sheet) {
-  for (unsigned char*& cell : sheet->cells) {
+static bool IsSheet(const Fetched& f, const char* file, int columns, int rows, int width, int height,
+                    Uint32 format) {
+  return f.state != FETCH_FREE && f.sheet && strcmp(f.file, file) == 0 && f.columns == columns &&
+         f.rows == rows && f.width == width && f.height == height && f.format == format;
+}
+
+static bool IsPicture(const Fetched& f, const char* file) {
+  return f.state != FETCH_FREE && !f.sheet && strcmp(f.file, file) == 0;
+}
+
+static void Release(Fetched* f) {
+  for (unsigned char*& cell : f->cells) {
     free(cell);
     cell = nullptr;
   }
-  sheet->state = FETCH_FREE;
+  SDL_FreeSurface(f->picture);
+  f->picture = nullptr;
+  f->state = FETCH_FREE;
 }
 
 static void CopyLines(void* context, int cell, int first, int lines, const unsigned char* pixels, int pitch) {
-  FetchedSheet* sheet = (FetchedSheet*)context;
-  size_t row_bytes = (size_t)sheet->width * 4;
-  unsigned char* to = sheet->cells[cell] + (size_t)first * row_bytes;
+  Fetched* f = (Fetched*)context;
+  size_t row_bytes = (size_t)f->width * 4;
+  unsigned char* to = f->cells[cell] + (size_t)first * row_bytes;
   for (int y = 0; y < lines; y++) memcpy(to + y * row_bytes, pixels + (size_t)y * pitch, row_bytes);
 }
 
-// The next queued sheet, or null once the kit ends. Called and returns with
-// the lock held.
-static FetchedSheet* NextQueued() {
+static bool Decode(Fetched* f) {
+  if (!f->sheet) {
+    SDL_LockMutex(image_library);
+    f->picture = IMG_Load(f->file);
+    SDL_UnlockMutex(image_library);
+    return f->picture != nullptr;
+  }
+  JpegSheetJob job = {f->columns, f->rows, f->width, f->height, f->format, BAND_LINES, true, CopyLines, f};
+  return DecodeJpegSheet(f->file, job) == 0;
+}
+
+// The earliest asked for of the queued, or null once the kit ends. Called
+// and returns with the lock held.
+static Fetched* NextQueued() {
   for (;;) {
     if (quitting) return nullptr;
-    for (FetchedSheet& sheet : sheets)
-      if (sheet.state == FETCH_QUEUED) return &sheet;
+    Fetched* next = nullptr;
+    for (Fetched& f : slots)
+      if (f.state == FETCH_QUEUED && (!next || f.order < next->order)) next = &f;
+    if (next) return next;
     SDL_CondWait(changed, lock);
   }
 }
 
-static int FetchSheets(void*) {
+static int FetchFiles(void*) {
   SDL_LockMutex(lock);
-  while (FetchedSheet* sheet = NextQueued()) {
-    sheet->state = FETCH_DECODING;
+  while (Fetched* f = NextQueued()) {
+    f->state = FETCH_DECODING;
     SDL_UnlockMutex(lock);
-    JpegSheetJob job = {sheet->columns, sheet->rows, sheet->width, sheet->height, sheet->format,
-                        BAND_LINES,     true,        CopyLines,    sheet};
-    bool whole = DecodeJpegSheet(sheet->file, job) == 0;
+    bool whole = Decode(f);
     SDL_LockMutex(lock);
-    sheet->state = whole ? FETCH_READY : FETCH_FAILED;
+    f->state = whole ? FETCH_READY : FETCH_FAILED;
     SDL_CondBroadcast(changed);
   }
   SDL_UnlockMutex(lock);
@@ -99,26 +135,63 @@ static bool StartFetcher() {
   if (fetcher) return true;
   if (!lock) lock = SDL_CreateMutex();
   if (!changed) changed = SDL_CreateCond();
-  if (!lock || !changed) return false;
+  if (!image_library) image_library = SDL_CreateMutex();
+  if (!lock || !changed || !image_library) return false;
   quitting = false;
-  fetcher = SDL_CreateThread(FetchSheets, "sheet fetcher", nullptr);
+  fetcher = SDL_CreateThread(FetchFiles, "picture fetcher", nullptr);
   fetcher_process = getpid();
   return fetcher != nullptr;
 }
 
-static bool AllocateCells(FetchedSheet* sheet) {
-  size_t bytes = (size_t)sheet->width * sheet->height * 4 + CELL_SLACK;
-  for (int i = 0; i < sheet->columns * sheet->rows; i++) {
-    sheet->cells[i] = (unsigned char*)malloc(bytes);
-    if (!sheet->cells[i]) return false;
-  }
-  return true;
+static Fetched* FreeSlot() {
+  for (Fetched& f : slots)
+    if (f.state == FETCH_FREE) return &f;
+  return nullptr;
 }
 
-static FetchedSheet* FreeSlot() {
-  for (FetchedSheet& sheet : sheets)
-    if (sheet.state == FETCH_FREE) return &sheet;
-  return nullptr;
+// A free slot for `file`, the game's alone until Queue hands it over; null
+// when the file is already asked for (`*already` set) or there is no room.
+static Fetched* Claim(const char* file, bool (*same)(const Fetched&, const void*), const void* what,
+                      bool* already) {
+  *already = false;
+  if (strlen(file) >= sizeof slots[0].file || !StartFetcher()) return nullptr;
+  SDL_LockMutex(lock);
+  for (const Fetched& f : slots) *already = *already || same(f, what);
+  Fetched* f = *already ? nullptr : FreeSlot();
+  if (f) f->state = FETCH_FILLING;
+  SDL_UnlockMutex(lock);
+  if (f) strcpy(f->file, file);
+  return f;
+}
+
+static void Queue(Fetched* f) {
+  SDL_LockMutex(lock);
+  f->order = asked++;
+  f->state = FETCH_QUEUED;
+  SDL_CondBroadcast(changed);
+  SDL_UnlockMutex(lock);
+}
+
+struct SheetKey {
+  const char* file;
+  int columns, rows, width, height;
+  Uint32 format;
+};
+
+static bool SameSheet(const Fetched& f, const void* what) {
+  const SheetKey* k = (const SheetKey*)what;
+  return IsSheet(f, k->file, k->columns, k->rows, k->width, k->height, k->format);
+}
+
+static bool SamePicture(const Fetched& f, const void* what) { return IsPicture(f, (const char*)what); }
+
+static bool AllocateCells(Fetched* f) {
+  size_t bytes = (size_t)f->width * f->height * 4 + CELL_SLACK;
+  for (int i = 0; i < f->columns * f->rows; i++) {
+    f->cells[i] = (unsigned char*)malloc(bytes);
+    if (!f->cells[i]) return false;
+  }
+  return true;
 }
 
 int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height) {
@@ -126,55 +199,82 @@ int PrefetchImageFrames(const char* path, int columns, int rows, int width, int 
   if (columns * rows > FETCH_CELLS || width > 4096 || height > 4096) return -1;
   char buf[1024];
   const char* file = ResolveDataPath(path, buf, sizeof buf);
-  if (strlen(file) >= sizeof sheets[0].file || !IsJpegFile(file) || !StartFetcher()) return -1;
-  Uint32 format = JpegCellFormat();
-  SDL_LockMutex(lock);
-  for (const FetchedSheet& sheet : sheets)
-    if (SameSheet(sheet, file, columns, rows, width, height, format)) {
-      SDL_UnlockMutex(lock);
-      return 0;
-    }
-  FetchedSheet* sheet = FreeSlot();
-  SDL_UnlockMutex(lock);
-  if (!sheet) return -1;
-  // A free slot is the game's alone: fill it, then hand it over.
-  strcpy(sheet->file, file);
-  sheet->columns = columns;
-  sheet->rows = rows;
-  sheet->width = width;
-  sheet->height = height;
-  sheet->format = format;
-  if (!AllocateCells(sheet)) {
-    FreeCells(sheet);
+  if (!IsJpegFile(file)) return -1;
+  SheetKey key = {file, columns, rows, width, height, JpegCellFormat()};
+  bool already;
+  Fetched* f = Claim(file, SameSheet, &key, &already);
+  if (!f) return already ? 0 : -1;
+  f->sheet = true;
+  f->columns = columns;
+  f->rows = rows;
+  f->width = width;
+  f->height = height;
+  f->format = key.format;
+  if (!AllocateCells(f)) {
+    SDL_LockMutex(lock);
+    Release(f);
+    SDL_UnlockMutex(lock);
     return -1;
   }
-  SDL_LockMutex(lock);
-  sheet->state = FETCH_QUEUED;
-  SDL_CondBroadcast(changed);
-  SDL_UnlockMutex(lock);
+  Queue(f);
   return 0;
+}
+
+int PrefetchImage(const char* path) {
+  if (!screen.renderer || !path) return -1;
+  char buf[1024];
+  const char* file = ResolveDataPath(path, buf, sizeof buf);
+  if (access(file, R_OK) != 0) return -1;
+  bool already;
+  Fetched* f = Claim(file, SamePicture, file, &already);
+  if (!f) return already ? 0 : -1;
+  f->sheet = false;
+  Queue(f);
+  return 0;
+}
+
+// The slot fetched for what `same` matches, once its decoding is over; null
+// when nothing was asked for.
+static Fetched* WaitFor(bool (*same)(const Fetched&, const void*), const void* what) {
+  if (!fetcher) return nullptr;
+  SDL_LockMutex(lock);
+  Fetched* found = nullptr;
+  for (Fetched& f : slots)
+    if (same(f, what)) found = &f;
+  while (found && (found->state == FETCH_QUEUED || found->state == FETCH_DECODING)) SDL_CondWait(changed, lock);
+  SDL_UnlockMutex(lock);
+  return found;
+}
+
+static void Done(Fetched* f) {
+  SDL_LockMutex(lock);
+  Release(f);
+  SDL_UnlockMutex(lock);
 }
 
 bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, Uint32 format,
                       JpegCellSink sink, void* context) {
-  if (!fetcher) return false;
-  SDL_LockMutex(lock);
-  FetchedSheet* sheet = nullptr;
-  for (FetchedSheet& s : sheets)
-    if (SameSheet(s, file, columns, rows, width, height, format)) sheet = &s;
-  while (sheet && (sheet->state == FETCH_QUEUED || sheet->state == FETCH_DECODING)) SDL_CondWait(changed, lock);
-  SDL_UnlockMutex(lock);
-  if (!sheet) return false;
-  bool whole = sheet->state == FETCH_READY;
+  SheetKey key = {file, columns, rows, width, height, format};
+  Fetched* f = WaitFor(SameSheet, &key);
+  if (!f) return false;
+  bool whole = f->state == FETCH_READY;
   for (int i = 0; whole && i < columns * rows; i++) {
-    sink(context, i, 0, height, sheet->cells[i], width * 4);
-    free(sheet->cells[i]);
-    sheet->cells[i] = nullptr;
+    sink(context, i, 0, height, f->cells[i], width * 4);
+    free(f->cells[i]);
+    f->cells[i] = nullptr;
   }
-  SDL_LockMutex(lock);
-  FreeCells(sheet);
-  SDL_UnlockMutex(lock);
+  Done(f);
   return whole;
+}
+
+bool TakeFetchedPicture(const char* file, SDL_Surface** picture) {
+  Fetched* f = WaitFor(SamePicture, file);
+  if (!f) return false;
+  bool decoded = f->state == FETCH_READY;
+  *picture = f->picture;
+  f->picture = nullptr;
+  Done(f);
+  return decoded;
 }
 
 void StopFetching() {
@@ -187,9 +287,11 @@ void StopFetching() {
     SDL_WaitThread(fetcher, nullptr);
   }
   fetcher = nullptr;
-  for (FetchedSheet& sheet : sheets) FreeCells(&sheet);
+  for (Fetched& f : slots) Release(&f);
   SDL_DestroyCond(changed);
   SDL_DestroyMutex(lock);
+  SDL_DestroyMutex(image_library);
   changed = nullptr;
   lock = nullptr;
+  image_library = nullptr;
 }

@@ -111,7 +111,7 @@ struct JpegSheetJob {
 // decode.
 int DecodeJpegSheet(const char* path, const JpegSheetJob& job);
 
-// ---- sheets decoded ahead (prefetch.cpp) ----
+// ---- pictures decoded ahead (prefetch.cpp) ----
 // When the sheet `file` (resolved) was fetched ahead with this grid and
 // format: waits
 // until its decoding is over, hands each cell to `sink` whole (`first` 0,
@@ -119,6 +119,12 @@ int DecodeJpegSheet(const char* path, const JpegSheetJob& job);
 // load must decode the file itself: it was not fetched, or not whole.
 bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, Uint32 format,
                       JpegCellSink sink, void* context);
+// When the picture `file` (resolved) was fetched ahead: waits until its
+// decoding is over and hands over the surface as the file decoded, and
+// returns true. False when it was not fetched, or did not decode.
+bool TakeFetchedPicture(const char* file, SDL_Surface** picture);
+// A picture file as it decodes: the one fetched ahead, or decoded now.
+SDL_Surface* LoadPictureFile(const char* file);
 // At the end: the fetching thread stopped and everything it holds freed.
 void StopFetching();
 

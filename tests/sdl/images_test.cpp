@@ -174,6 +174,37 @@ TEST_F(SdlKitTest, SheetsFetchedAheadLoadTheFramesTheLoadWouldDecode) {
   EXPECT_EQ(PrefetchImageFrames(Path("sheet.jpg").c_str(), 3, 2, 16, 20), 0);
 }
 
+// A picture fetched ahead (a stage's enemies and bosses, behind the title)
+// loads as it would have, whole or cut into a sheet. Asked for twice, it is
+// decoded once: the second load decodes the file itself.
+TEST_F(SdlKitTest, PicturesFetchedAheadLoadAsTheyWouldHave) {
+  MakePng(Path("sheet.png"), 48, 40, [](int x, int y) { return (uint32_t)(x * 5 + 15) << 24 | (uint32_t)(y * 6) << 8 | (uint32_t)x; });
+  FILE* fake = fopen(Path("fake.png").c_str(), "wb");
+  fputs("\x89PNG not really", fake);
+  fclose(fake);
+  std::string path = Path("sheet.png");
+  const char* sheet = path.c_str();
+
+  int whole = LoadImage(sheet), frames[6];
+  ASSERT_EQ(LoadImageFrames(sheet, 6, 3, 2, 16, 20, frames), 0);
+  std::vector<std::vector<uint32_t>> want_whole = FramePixels(&whole, 1, 48, 40);
+  std::vector<std::vector<uint32_t>> want_frames = FramePixels(frames, 6, 16, 20);
+
+  EXPECT_EQ(PrefetchImage(sheet), 0);
+  EXPECT_EQ(PrefetchImage(sheet), 0);
+  whole = LoadImage(sheet);
+  EXPECT_EQ(FramePixels(&whole, 1, 48, 40), want_whole);
+  ASSERT_EQ(LoadImageFrames(sheet, 6, 3, 2, 16, 20, frames), 0);
+  EXPECT_EQ(FramePixels(frames, 6, 16, 20), want_frames);
+  EXPECT_EQ(PrefetchImage(sheet), 0);
+  ASSERT_EQ(LoadImageFrames(sheet, 6, 3, 2, 16, 20, frames), 0);
+  EXPECT_EQ(FramePixels(frames, 6, 16, 20), want_frames);
+
+  EXPECT_EQ(PrefetchImage(Path("missing.png").c_str()), -1);
+  EXPECT_EQ(PrefetchImage(Path("fake.png").c_str()), 0);
+  EXPECT_EQ(LoadImage(Path("fake.png").c_str()), -1);
+}
+
 // A grid reaching past the picture: the last column's cells keep their size,
 // show the part that exists and leave the rest out, whether or not the
 // picture has an alpha channel.

@@ -36,6 +36,7 @@ static uintptr_t warm_from, warm_to;
 static SDL_Thread* warmer;
 static pid_t warmer_process;  // a child made by fork has no such thread
 static SDL_atomic_t stop_warming;
+static SDL_atomic_t warming;  // 1 while the thread runs
 
 void KitPrepareHeap() {
   static bool prepared = false;
@@ -62,8 +63,10 @@ void KitPrepareHeap() {
 }
 
 static int WarmHeap(void*) {
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);  // the game's frames come first
   for (uintptr_t at = warm_from; at < warm_to && !SDL_AtomicGet(&stop_warming); at += HUGE_PAGE)
     if (madvise((void*)at, HUGE_PAGE, MADV_POPULATE_WRITE) != 0) break;  // a kernel before 5.14
+  SDL_AtomicSet(&warming, 0);
   return 0;
 }
 
@@ -78,9 +81,13 @@ void KitStartWarmingHeap() {
   warm_from = from;
   if (warm_to - from > WARMED) warm_to = from + WARMED;
   SDL_AtomicSet(&stop_warming, 0);
+  SDL_AtomicSet(&warming, 1);
   warmer = SDL_CreateThread(WarmHeap, "heap warmer", nullptr);
+  if (!warmer) SDL_AtomicSet(&warming, 0);
   warmer_process = getpid();
 }
+
+bool KitHeapIsWarming() { return SDL_AtomicGet(&warming) != 0; }
 
 void KitStopWarmingHeap() {
   if (!warmer) return;
@@ -89,4 +96,5 @@ void KitStopWarmingHeap() {
     SDL_WaitThread(warmer, nullptr);
   }
   warmer = nullptr;
+  SDL_AtomicSet(&warming, 0);
 }

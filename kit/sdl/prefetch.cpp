@@ -12,9 +12,13 @@
 // own, and the textures beside them would double a stage's memory. A PNG
 // picture is small and decodes as SDL_image gives it, on the thread.
 //
+// The cells are allocated once the heap's first pages are faulted in (see
+// memory.cpp): until then a sheet waits, for the few frames that takes, so
+// that the game's thread does not stall on the same pages.
+//
 // A slot and what it holds are shared with the thread under one lock: a slot
-// the game is FILLING is its own; the thread takes it once QUEUED, and it is
-// the game's again once READY or FAILED.
+// the game is FILLING, or AWAITING_HEAP, is its own; the thread takes it once
+// QUEUED, and it is the game's again once READY or FAILED.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -33,7 +37,15 @@ enum {
   CELL_SLACK = 4096,   // room for the texture's own alignment in the buffer's place
 };
 
-enum FetchState : uint8_t { FETCH_FREE, FETCH_FILLING, FETCH_QUEUED, FETCH_DECODING, FETCH_READY, FETCH_FAILED };
+enum FetchState : uint8_t {
+  FETCH_FREE,
+  FETCH_FILLING,
+  FETCH_AWAITING_HEAP,  // a sheet whose cells are allocated once the heap is warm
+  FETCH_QUEUED,
+  FETCH_DECODING,
+  FETCH_READY,
+  FETCH_FAILED,
+};
 
 struct Fetched {
   FetchState state;
@@ -53,16 +65,24 @@ static SDL_cond* changed;
 static SDL_Thread* fetcher;
 static pid_t fetcher_process;  // a child made by fork has no such thread
 static bool quitting;
+static bool sheets_awaiting_heap;  // the game's thread's alone
 
 // SDL_image keeps its set-up state unguarded: one decoding through it at a time.
 static SDL_mutex* image_library;
 
+// The thread and its locks belong to the process that started them. A child
+// made by fork has no such thread, and its copies of the locks may be held
+// for good (the thread may have held one as the child was made): there every
+// load decodes as it would without the thread, and nothing is fetched.
+static bool Ours() { return fetcher && fetcher_process == getpid(); }
+
 SDL_Surface* LoadPictureFile(const char* file) {
   SDL_Surface* fetched = nullptr;
   if (TakeFetchedPicture(file, &fetched)) return fetched;
-  if (image_library) SDL_LockMutex(image_library);
+  bool guarded = Ours();
+  if (guarded) SDL_LockMutex(image_library);
   SDL_Surface* loaded = IMG_Load(file);
-  if (image_library) SDL_UnlockMutex(image_library);
+  if (guarded) SDL_UnlockMutex(image_library);
   return loaded;
 }
 
@@ -118,6 +138,7 @@ static Fetched* NextQueued() {
 }
 
 static int FetchFiles(void*) {
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);  // the game's frames come first
   SDL_LockMutex(lock);
   while (Fetched* f = NextQueued()) {
     f->state = FETCH_DECODING;
@@ -131,8 +152,8 @@ static int FetchFiles(void*) {
   return 0;
 }
 
-static bool StartFetcher() {
-  if (fetcher) return true;
+bool StartFetcher() {
+  if (fetcher) return Ours();
   if (!lock) lock = SDL_CreateMutex();
   if (!changed) changed = SDL_CreateCond();
   if (!image_library) image_library = SDL_CreateMutex();
@@ -194,6 +215,17 @@ static bool AllocateCells(Fetched* f) {
   return true;
 }
 
+static bool AllocateAndQueue(Fetched* f) {
+  if (!AllocateCells(f)) {
+    SDL_LockMutex(lock);
+    Release(f);
+    SDL_UnlockMutex(lock);
+    return false;
+  }
+  Queue(f);
+  return true;
+}
+
 int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height) {
   if (!screen.renderer || !path || columns < 1 || rows < 1 || width < 1 || height < 1) return -1;
   if (columns * rows > FETCH_CELLS || width > 4096 || height > 4096) return -1;
@@ -210,14 +242,28 @@ int PrefetchImageFrames(const char* path, int columns, int rows, int width, int 
   f->width = width;
   f->height = height;
   f->format = key.format;
-  if (!AllocateCells(f)) {
+  if (KitHeapIsWarming()) {
     SDL_LockMutex(lock);
-    Release(f);
+    f->state = FETCH_AWAITING_HEAP;
     SDL_UnlockMutex(lock);
-    return -1;
+    sheets_awaiting_heap = true;
+    return 0;
   }
-  Queue(f);
-  return 0;
+  return AllocateAndQueue(f) ? 0 : -1;
+}
+
+static bool AwaitsHeap(const Fetched& f) {
+  SDL_LockMutex(lock);
+  bool awaits = f.state == FETCH_AWAITING_HEAP;
+  SDL_UnlockMutex(lock);
+  return awaits;
+}
+
+void KitFetchFrame() {
+  if (!sheets_awaiting_heap || KitHeapIsWarming() || !Ours()) return;
+  sheets_awaiting_heap = false;
+  for (Fetched& f : slots)
+    if (AwaitsHeap(f)) AllocateAndQueue(&f);
 }
 
 int PrefetchImage(const char* path) {
@@ -236,7 +282,7 @@ int PrefetchImage(const char* path) {
 // The slot fetched for what `same` matches, once its decoding is over; null
 // when nothing was asked for.
 static Fetched* WaitFor(bool (*same)(const Fetched&, const void*), const void* what) {
-  if (!fetcher) return nullptr;
+  if (!Ours()) return nullptr;
   SDL_LockMutex(lock);
   Fetched* found = nullptr;
   for (Fetched& f : slots)
@@ -279,15 +325,18 @@ bool TakeFetchedPicture(const char* file, SDL_Surface** picture) {
 
 void StopFetching() {
   if (!fetcher) return;
-  if (fetcher_process == getpid()) {
+  bool ours = Ours();
+  if (ours) {
     SDL_LockMutex(lock);
     quitting = true;
     SDL_CondBroadcast(changed);
     SDL_UnlockMutex(lock);
     SDL_WaitThread(fetcher, nullptr);
   }
-  fetcher = nullptr;
+  sheets_awaiting_heap = false;
   for (Fetched& f : slots) Release(&f);
+  if (!ours) return;  // a child keeps the copies it must not touch, and fetches nothing
+  fetcher = nullptr;
   SDL_DestroyCond(changed);
   SDL_DestroyMutex(lock);
   SDL_DestroyMutex(image_library);

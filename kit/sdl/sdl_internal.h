@@ -125,6 +125,12 @@ bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int he
 bool TakeFetchedPicture(const char* file, SDL_Surface** picture);
 // A picture file as it decodes: the one fetched ahead, or decoded now.
 SDL_Surface* LoadPictureFile(const char* file);
+// The fetching thread, started with the first picture shown: starting a
+// thread waits for it to run, which is best paid before the title is up.
+bool StartFetcher();
+// Once a frame: the sheets asked for while the heap was being warmed take
+// their memory once it is, and are queued.
+void KitFetchFrame();
 // At the end: the fetching thread stopped and everything it holds freed.
 void StopFetching();
 
@@ -135,3 +141,6 @@ void KitPrepareHeap();
 // stage's pictures will take; stopped (and waited for) before the kit ends.
 void KitStartWarmingHeap();
 void KitStopWarmingHeap();
+// True while that thread is at work: memory taken from the heap now would
+// fault in pages the thread is about to, and wait on it.
+bool KitHeapIsWarming();

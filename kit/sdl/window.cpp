@@ -280,7 +280,9 @@ int FlipScreen() {
     if (screen.window) Present();
     else SDL_RenderFlush(screen.renderer);
     KitStartWarmingHeap();
+    StartFetcher();
   }
+  KitFetchFrame();
   KitAdvanceFrame();
   return 0;
 }

@@ -21,6 +21,7 @@
 // QUEUED, and it is the game's again once READY or FAILED.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,10 +66,19 @@ static SDL_cond* changed;
 static SDL_Thread* fetcher;
 static pid_t fetcher_process;  // a child made by fork has no such thread
 static bool quitting;
+static bool running;  // the thread is set up
 static bool sheets_awaiting_heap;  // the game's thread's alone
 
 // SDL_image keeps its set-up state unguarded: one decoding through it at a time.
 static SDL_mutex* image_library;
+
+// A process that forks (the tests' servers do) must not copy the thread in
+// the middle of a decoding: the allocator's or a library's lock it holds
+// would stay held in the child for good. The thread decodes holding this
+// gate, and a fork waits at it. A plain mutex: the child unlocks its copy.
+static pthread_mutex_t decoding_gate = PTHREAD_MUTEX_INITIALIZER;
+static void CloseGate() { pthread_mutex_lock(&decoding_gate); }
+static void OpenGate() { pthread_mutex_unlock(&decoding_gate); }
 
 // The thread and its locks belong to the process that started them. A child
 // made by fork has no such thread, and its copies of the locks may be held
@@ -137,19 +147,26 @@ static Fetched* NextQueued() {
   }
 }
 
+// The thread holds the gate whenever it is not waiting for work, from its
+// start on: what it allocates as it sets itself up is behind the gate too.
 static int FetchFiles(void*) {
+  CloseGate();
   SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);  // the game's frames come first
   SDL_LockMutex(lock);
-  while (Fetched* f = NextQueued()) {
-    f->state = FETCH_DECODING;
+  running = true;
+  SDL_CondBroadcast(changed);
+  for (;;) {
+    OpenGate();
+    Fetched* f = NextQueued();
+    if (f) f->state = FETCH_DECODING;
     SDL_UnlockMutex(lock);
+    if (!f) return 0;
+    CloseGate();
     bool whole = Decode(f);
     SDL_LockMutex(lock);
     f->state = whole ? FETCH_READY : FETCH_FAILED;
     SDL_CondBroadcast(changed);
   }
-  SDL_UnlockMutex(lock);
-  return 0;
 }
 
 bool StartFetcher() {
@@ -158,10 +175,17 @@ bool StartFetcher() {
   if (!changed) changed = SDL_CreateCond();
   if (!image_library) image_library = SDL_CreateMutex();
   if (!lock || !changed || !image_library) return false;
+  static bool gate_kept = pthread_atfork(CloseGate, OpenGate, OpenGate) == 0;
+  if (!gate_kept) return false;
   quitting = false;
+  running = false;
   fetcher = SDL_CreateThread(FetchFiles, "picture fetcher", nullptr);
   fetcher_process = getpid();
-  return fetcher != nullptr;
+  if (!fetcher) return false;
+  SDL_LockMutex(lock);  // until the thread is set up and at the gate
+  while (!running) SDL_CondWait(changed, lock);
+  SDL_UnlockMutex(lock);
+  return true;
 }
 
 static Fetched* FreeSlot() {

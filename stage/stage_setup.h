@@ -9,6 +9,6 @@ void SetUpStage2();
 void SetUpStage3();
 void SetUpStage4();
 void FreeStagePictures();
-// At the title: the game before released, the first stage's background
-// fetched ahead (index 0..3).
+// At the title: the game before released, and the pictures of the stage a
+// new game starts at (index 0..3) fetched ahead.
 void PrepareNewGameStage(int index);

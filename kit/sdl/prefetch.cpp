@@ -67,6 +67,7 @@ static SDL_Thread* fetcher;
 static pid_t fetcher_process;  // a child made by fork has no such thread
 static bool quitting;
 static bool running;  // the thread is set up
+static bool started_with_frames;
 static bool sheets_awaiting_heap;  // the game's thread's alone
 
 // SDL_image keeps its set-up state unguarded: one decoding through it at a time.
@@ -94,16 +95,6 @@ SDL_Surface* LoadPictureFile(const char* file) {
   SDL_Surface* loaded = IMG_Load(file);
   if (guarded) SDL_UnlockMutex(image_library);
   return loaded;
-}
-
-static bool IsSheet(const Fetched& f, const char* file, int columns, int rows, int width, int height,
-                    Uint32 format) {
-  return f.state != FETCH_FREE && f.sheet && strcmp(f.file, file) == 0 && f.columns == columns &&
-         f.rows == rows && f.width == width && f.height == height && f.format == format;
-}
-
-static bool IsPicture(const Fetched& f, const char* file) {
-  return f.state != FETCH_FREE && !f.sheet && strcmp(f.file, file) == 0;
 }
 
 static void Release(Fetched* f) {
@@ -169,7 +160,7 @@ static int FetchFiles(void*) {
   }
 }
 
-bool StartFetcher() {
+static bool StartFetcher() {
   if (fetcher) return Ours();
   if (!lock) lock = SDL_CreateMutex();
   if (!changed) changed = SDL_CreateCond();
@@ -209,6 +200,13 @@ static Fetched* Claim(const char* file, bool (*same)(const Fetched&, const void*
   return f;
 }
 
+// Back to free, what it held freed.
+static void Done(Fetched* f) {
+  SDL_LockMutex(lock);
+  Release(f);
+  SDL_UnlockMutex(lock);
+}
+
 static void Queue(Fetched* f) {
   SDL_LockMutex(lock);
   f->order = asked++;
@@ -225,10 +223,13 @@ struct SheetKey {
 
 static bool SameSheet(const Fetched& f, const void* what) {
   const SheetKey* k = (const SheetKey*)what;
-  return IsSheet(f, k->file, k->columns, k->rows, k->width, k->height, k->format);
+  return f.state != FETCH_FREE && f.sheet && strcmp(f.file, k->file) == 0 && f.columns == k->columns &&
+         f.rows == k->rows && f.width == k->width && f.height == k->height && f.format == k->format;
 }
 
-static bool SamePicture(const Fetched& f, const void* what) { return IsPicture(f, (const char*)what); }
+static bool SamePicture(const Fetched& f, const void* what) {
+  return f.state != FETCH_FREE && !f.sheet && strcmp(f.file, (const char*)what) == 0;
+}
 
 static bool AllocateCells(Fetched* f) {
   size_t bytes = (size_t)f->width * f->height * 4 + CELL_SLACK;
@@ -241,9 +242,7 @@ static bool AllocateCells(Fetched* f) {
 
 static bool AllocateAndQueue(Fetched* f) {
   if (!AllocateCells(f)) {
-    SDL_LockMutex(lock);
-    Release(f);
-    SDL_UnlockMutex(lock);
+    Done(f);
     return false;
   }
   Queue(f);
@@ -303,6 +302,12 @@ int PrefetchImage(const char* path) {
   return 0;
 }
 
+void KitStartFetching() {
+  if (started_with_frames) return;
+  started_with_frames = true;
+  StartFetcher();
+}
+
 // The slot fetched for what `same` matches, once its decoding is over; null
 // when nothing was asked for.
 static Fetched* WaitFor(bool (*same)(const Fetched&, const void*), const void* what) {
@@ -314,12 +319,6 @@ static Fetched* WaitFor(bool (*same)(const Fetched&, const void*), const void* w
   while (found && (found->state == FETCH_QUEUED || found->state == FETCH_DECODING)) SDL_CondWait(changed, lock);
   SDL_UnlockMutex(lock);
   return found;
-}
-
-static void Done(Fetched* f) {
-  SDL_LockMutex(lock);
-  Release(f);
-  SDL_UnlockMutex(lock);
 }
 
 bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, Uint32 format,
@@ -361,6 +360,7 @@ void StopFetching() {
   for (Fetched& f : slots) Release(&f);
   if (!ours) return;  // a child keeps the copies it must not touch, and fetches nothing
   fetcher = nullptr;
+  started_with_frames = false;
   SDL_DestroyCond(changed);
   SDL_DestroyMutex(lock);
   SDL_DestroyMutex(image_library);

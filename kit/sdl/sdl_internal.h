@@ -113,9 +113,8 @@ int DecodeJpegSheet(const char* path, const JpegSheetJob& job);
 
 // ---- pictures decoded ahead (prefetch.cpp) ----
 // When the sheet `file` (resolved) was fetched ahead with this grid and
-// format: waits
-// until its decoding is over, hands each cell to `sink` whole (`first` 0,
-// `lines` the height) and frees it at once, and returns true. False when the
+// format: waits until its decoding is over, hands each cell to `sink` whole
+// (`first` 0, `lines` the height) and frees it at once, and returns true. False when the
 // load must decode the file itself: it was not fetched, or not whole.
 bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, Uint32 format,
                       JpegCellSink sink, void* context);
@@ -125,9 +124,10 @@ bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int he
 bool TakeFetchedPicture(const char* file, SDL_Surface** picture);
 // A picture file as it decodes: the one fetched ahead, or decoded now.
 SDL_Surface* LoadPictureFile(const char* file);
-// The fetching thread, started with the first picture shown: starting a
-// thread waits for it to run, which is best paid before the title is up.
-bool StartFetcher();
+// Once per kit, from the first picture shown: the fetching thread started.
+// Starting a thread waits for it to run, which is best paid before the title
+// is up (a hint made before starts it too).
+void KitStartFetching();
 // Once a frame: the sheets asked for while the heap was being warmed take
 // their memory once it is, and are queued.
 void KitFetchFrame();

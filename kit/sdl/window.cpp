@@ -280,7 +280,7 @@ int FlipScreen() {
     if (screen.window) Present();
     else SDL_RenderFlush(screen.renderer);
     KitStartWarmingHeap();
-    StartFetcher();
+    KitStartFetching();
   }
   KitFetchFrame();
   KitAdvanceFrame();

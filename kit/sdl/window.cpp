@@ -91,11 +91,13 @@ static int OpenScreen() {
   screen.back_buffer = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_TARGET, SCREEN_W, SCREEN_H);
   if (!screen.back_buffer) return -1;
+  OpenDrawing();
   SDL_SetTextureBlendMode(screen.back_buffer, SDL_BLENDMODE_NONE);
   return SDL_SetRenderTarget(screen.renderer, screen.back_buffer);
 }
 
 static void CloseScreen() {
+  if (screen.renderer) CloseDrawing();
   if (screen.back_buffer) SDL_DestroyTexture(screen.back_buffer);
   if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
   if (screen.window) SDL_DestroyWindow(screen.window);

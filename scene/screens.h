@@ -7,7 +7,9 @@ extern int splash_image, gameover_image, end_image, title_back_image;
 extern int title_item_images[2];
 extern int title_cursor;
 
-void LoadScreenImages();
+void LoadScreenImages();  // the splash, then the game-over and end pictures:
+void LoadSplashImage();
+void LoadEndScreenImages();
 void LoadTitleImages();
 void RunScreenFader(FuncState next_state);
 void RunTitleMenu();

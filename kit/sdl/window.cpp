@@ -190,12 +190,15 @@ static void SaveScreenshotForThePlayer() {
   time_t now = time(nullptr);
   char stamp[32];
   strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", localtime(&now));
-  std::string path;
+  char path[1024];
   struct stat existing;
-  for (int n = 1; n == 1 || stat(path.c_str(), &existing) == 0; n++)
-    path = std::string(dir) + "/grelvane-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
-  if (KitSaveScreenshot(path.c_str()) == 0) fprintf(stderr, "grelvane: screenshot saved to %s\n", path.c_str());
-  else fprintf(stderr, "grelvane: could not write the screenshot %s\n", path.c_str());
+  for (int n = 1; n == 1 || stat(path, &existing) == 0; n++) {
+    char number[16] = "";
+    if (n > 1) snprintf(number, sizeof number, "-%d", n);
+    snprintf(path, sizeof path, "%s/grelvane-%s%s.png", dir, stamp, number);
+  }
+  if (KitSaveScreenshot(path) == 0) fprintf(stderr, "grelvane: screenshot saved to %s\n", path);
+  else fprintf(stderr, "grelvane: could not write the screenshot %s\n", path);
 }
 
 int PumpMessages() {

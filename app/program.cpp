@@ -110,12 +110,12 @@ static void RunLoop(FILE* trace) {
     if (RunIsOver(++frame)) break;
 }
 
-int StartGame();  // the kit and the first phase; below, beside the real program's start
+static int StartKit();  // below, beside the real program's start
 
 int StartGame(int windowed, uint32_t seed, int stage) {
   SeedRandom(seed);
   if (windowed) ChangeWindowMode(1);
-  if (StartGame() != 0) return -1;
+  if (StartKit() != 0) return -1;
   new_game_stage = stage > 0 ? stage - 1 : 0;
   return 0;
 }
@@ -159,7 +159,8 @@ static int FindData(DataSearch* search) {
   return 0;
 }
 
-int StartGame() {
+// The kit, the buttons and the first phase.
+static int StartKit() {
   SetWindowTitle("Grelvane");
   if (KitInit() == -1) return -1;
   // The kit's threads must be gone before the program ends.
@@ -168,7 +169,7 @@ int StartGame() {
     return -1;
   }
   InitButtons();
-  func_state = STATE_BOOT_0;
+  StartAtBoot();
   return 0;
 }
 

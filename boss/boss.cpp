@@ -331,18 +331,15 @@ void DrawBosses() {
 
 // ---- the fight ----------------------------------------------------------------
 
-void UpdateBosses() {
+bool UpdateBosses() {
   StepBosses();
   CheckBossContact();
   CheckShotsOnBosses();
   CheckBulletsOnPlayer();
   CheckBurstsOnBosses();
   for (int i = 0; i < BOSS_RECORDS; i++)
-    if (bosses[i].state > 0) return;
-  // Only a living player wins. A death already running goes on to its restart
-  // or the game over, and one that ended earlier in this frame has set it.
-  if (player.state < PLAYER_ACTIVE_2 || func_state != STATE_BOSS_FIGHT_50) return;
-  func_state = STATE_BOSS_DEFEATED_59;
+    if (bosses[i].state > 0) return false;
+  return true;
 }
 
 // ---- trace --------------------------------------------------------------------

@@ -1,3 +1,6 @@
+// CP932 and UTF-8 through glibc's iconv. A byte that does not convert
+// becomes '?' and the next byte is read afresh; kit/windows/cp932.cpp gives
+// the same answers for every input.
 #include <iconv.h>
 
 #include <cerrno>
@@ -5,8 +8,6 @@
 #include <string>
 
 #include "kit/common/kit_common.h"
-
-bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // One descriptor per direction, opened on first use and kept: opening one
 // costs allocations, and text is converted every frame something new is

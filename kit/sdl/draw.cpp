@@ -79,8 +79,11 @@ static Prepared Prepare(int handle, int transparent) {
 // by 255, where the kit tints four pixels at a time.
 
 static bool software_renderer;
-// Screen-sized, ARGB: pixels finished by the kit on their way to be laid
-// on the back buffer as they are.
+// ARGB, a pixel wider than the screen: pixels finished by the kit on their
+// way to be laid on the back buffer as they are. SDL copies rows that start
+// and end on 16-byte boundaries with stores that go around the caches, and
+// the next copy to read those pixels back then waits on memory; the odd
+// pixel keeps the scratch's rows off those boundaries.
 static SDL_Texture* scratch;
 
 void OpenDrawing() {
@@ -88,7 +91,7 @@ void OpenDrawing() {
   software_renderer =
       SDL_GetRendererInfo(screen.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (!software_renderer) return;
-  scratch = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W,
+  scratch = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W + 1,
                               SCREEN_H);
   if (scratch) SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
 }

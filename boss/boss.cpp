@@ -5,6 +5,7 @@
 #include "audio/audio.h"
 #include "boss/patterns.h"
 #include "core/geometry.h"
+#include "core/maths.h"
 #include "core/phase.h"
 #include "core/trace_writer.h"
 #include "effect/effect.h"
@@ -127,7 +128,7 @@ static void BossTerrainStep(BossRecord* b) {
       b->y = cross_y - kStandHeight;
     }
     // On a slope part of vx becomes vy, so the probes meet the line again.
-    b->vy = b->vy - std::sin(floor->angle) * b->vx;
+    b->vy = b->vy - Sin(floor->angle) * b->vx;
   }
   if (wall) {
     SegmentLineCrossing(wall, px, py, &cross_x, &cross_y);

@@ -48,6 +48,65 @@ TEST(GameOptions, LanguageAndSpeedParseOnlyWhatTheyName) {
   EXPECT_EQ(ParseSpeed(nullptr, nullptr), 0);
 }
 
+// --assist, a replay's "assist" line and the settings' yes/no rows read the
+// same words; the list written back reads back the same.
+TEST(GameOptions, AssistListsStagesAndYesNo) {
+  struct Case {
+    const char* text;
+    int ok, value;
+  };
+  const Case lists[] = {
+      {"none", 1, 0},
+      {"invincible", 1, ASSIST_INVINCIBLE},
+      {"specials,invincible", 1, ASSIST_INVINCIBLE | ASSIST_SPECIALS},
+      {"invincible,specials,calm", 1, ASSISTS_ALL},
+      {"calm", 1, ASSIST_CALM},
+      {"", 0, 0},
+      {"invincible,", 0, 0},
+      {",calm", 0, 0},
+      {"invincible,invincible", 0, 0},
+      {"none,calm", 0, 0},
+      {"Invincible", 0, 0},
+      {"invincible specials", 0, 0},
+      {"speed", 0, 0},
+  };
+  for (const Case& c : lists) {
+    int mask = -1;
+    EXPECT_EQ(ParseAssists(c.text, &mask), c.ok) << c.text;
+    EXPECT_EQ(mask, c.ok ? c.value : -1) << c.text;
+  }
+  for (int mask = 0; mask <= ASSISTS_ALL; mask++) {
+    char text[ASSIST_TEXT_MAX];
+    int back = -1;
+    EXPECT_EQ(ParseAssists(FormatAssists(mask, text, sizeof text), &back), 1) << text;
+    EXPECT_EQ(back, mask) << text;
+  }
+  char text[ASSIST_TEXT_MAX];
+  EXPECT_STREQ(FormatAssists(ASSIST_SPECIALS | ASSIST_INVINCIBLE, text, sizeof text), "invincible,specials");
+  EXPECT_STREQ(FormatAssists(0, text, sizeof text), "none");
+
+  const Case stages[] = {{"1", 1, 1}, {"4", 1, 4}, {"0", 0, 0}, {"5", 0, 0}, {"2.", 0, 0}, {"", 0, 0}};
+  for (const Case& c : stages) {
+    int stage = -1;
+    EXPECT_EQ(ParseStartStage(c.text, &stage), c.ok) << c.text;
+    EXPECT_EQ(stage, c.ok ? c.value : -1) << c.text;
+  }
+  const Case answers[] = {{"yes", 1, 1}, {"no", 1, 0}, {"YES", 0, 0}, {"1", 0, 0}, {"true", 0, 0}, {"", 0, 0}};
+  for (const Case& c : answers) {
+    int value = -1;
+    EXPECT_EQ(ParseYesNo(c.text, &value), c.ok) << c.text;
+    EXPECT_EQ(value, c.ok ? c.value : -1) << c.text;
+  }
+
+  SetAssists(ASSIST_INVINCIBLE | ASSIST_CALM);
+  EXPECT_EQ(game_options.invincible, 1);
+  EXPECT_EQ(game_options.specials, 0);
+  EXPECT_EQ(game_options.calm, 1);
+  EXPECT_EQ(AssistMask(), ASSIST_INVINCIBLE | ASSIST_CALM);
+  ResetGameOptions();
+  EXPECT_EQ(AssistMask(), 0);
+}
+
 // Every text exists in both languages, and a text that formats numbers takes
 // the same conversions in both (the same arguments are passed to either).
 TEST(GameTexts, BothLanguagesHaveEveryTextWithTheSameConversions) {
@@ -93,7 +152,8 @@ TEST(GameOptions, TheCommandLineSetsThemAndTheQuestionFollowsTheLanguage) {
 
   RecReset();
   const std::vector<std::vector<std::string>> bad = {
-      {"--lang"}, {"--lang", "de"}, {"--speed"}, {"--speed", "49"}, {"--speed", "101"}, {"--speed", "fast"}};
+      {"--lang"}, {"--lang", "de"}, {"--speed"}, {"--speed", "49"}, {"--speed", "101"}, {"--speed", "fast"},
+      {"--assist"}, {"--assist", "immortal"}, {"--assist", "calm,calm"}};
   for (const auto& args : bad) EXPECT_EQ(RunProgram(args), 2) << args.back();
   EXPECT_EQ(RecCallsOf("KitInit").size(), 0u);
 }

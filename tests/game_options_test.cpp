@@ -172,11 +172,13 @@ TEST(GameOptions, TheRealProgramInEnglish) {
   EXPECT_TRUE(reported);
 }
 
-// The assist speed only stretches the time between frames: the same replay
-// gives the same trace byte for byte, while the timing log shows the longer
-// waits (23 or 24 ms at 70 %, 16 or 17 at full speed).
+// The assist speed only stretches the time between frames of play: the same
+// replay gives the same trace byte for byte, while the timing log shows the
+// longer waits (23 or 24 ms at 70 %, 16 or 17 at full speed) in the frames of
+// play only; the title, the conversation and the pause menu keep full speed.
 TEST(GameOptions, ALowerSpeedPlaysTheSameFramesMoreSlowly) {
-  const std::string replay = std::string(kToPlay) + "40 right\n10 right,jump\n30 shot\n20 left\n60 -\n";
+  const std::string replay =
+      std::string(kToPlay) + "40 right\n10 right,jump\n30 shot\n1 pause\n40 -\n1 pause\n20 left\n60 -\n";
   const std::vector<std::string> args = {"--headless", "--nodraw", "--data", FixtureRoot("play")};
   std::vector<std::string> slow_args = args;
   slow_args.insert(slow_args.end(), {"--speed", "70"});
@@ -188,21 +190,34 @@ TEST(GameOptions, ALowerSpeedPlaysTheSameFramesMoreSlowly) {
   EXPECT_EQ(JsonNumber(full.trace[kPlayStart], "func_state"), 30);
   EXPECT_EQ(ReadWholeFile(full.dir + "/trace.jsonl"), ReadWholeFile(slow.dir + "/trace.jsonl"));
 
+  // Frame n runs the phase the trace of frame n - 1 ends in.
+  auto slowed = [&](int n) {
+    int phase = (int)JsonNumber(full.trace[n - 1], "func_state");
+    return phase == 30 || phase == 33 || phase == 40 || phase == 50;
+  };
   struct Log {
     const GameRun* run;
     int low, high;
   } logs[] = {{&full, 16, 17}, {&slow, 23, 24}};
+  int paused_frames = 0, menu_frames = 0;
   for (const Log& l : logs) {
     std::string log = ReadWholeFile(l.run->dir + "/txt.txt");
     int lines = 0, out_of_slot = 0;
     for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1, lines++) {
       int index = 0, wait = 0;
       sscanf(log.substr(at, end - at).c_str(), "%d:%d", &index, &wait);
-      if (lines > 0 && (wait < l.low || wait > l.high)) out_of_slot++;
+      if (lines == 0) continue;
+      bool slow_frame = l.run == &slow && slowed(lines);
+      if (l.run == &slow && !slow_frame) menu_frames++;
+      if (l.run == &slow && JsonNumber(full.trace[lines - 1], "func_state") == 300) paused_frames++;
+      int low = slow_frame ? l.low : 16, high = slow_frame ? l.high : 17;
+      if (wait < low || wait > high) out_of_slot++;
     }
     EXPECT_EQ(lines, (int)full.trace.size());
     EXPECT_EQ(out_of_slot, 0) << l.low << ".." << l.high;
   }
+  EXPECT_GE(paused_frames, 40) << "the pause menu was shown";
+  EXPECT_GE(menu_frames, kPlayStart + 40);
 }
 
 }  // namespace

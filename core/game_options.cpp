@@ -15,6 +15,10 @@ static_assert(1 << ASSIST_NAMES == ASSISTS_ALL + 1, "one name per assist bit");
 
 void ResetGameOptions() { game_options = kDefaultGameOptions; }
 
+const char* LanguageCode(int language) {
+  return kLanguageCodes[language > 0 && language < LANGUAGE_COUNT ? language : LANGUAGE_JA];
+}
+
 int ParseLanguage(const char* text, int* language) {
   for (int i = 0; text && i < LANGUAGE_COUNT; i++) {
     if (strcmp(text, kLanguageCodes[i]) == 0) {

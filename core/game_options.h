@@ -32,6 +32,8 @@ extern const GameOptions kDefaultGameOptions;
 void ResetGameOptions();
 // "ja" or "en": stores the language and returns 1; 0 for anything else.
 int ParseLanguage(const char* text, int* language);
+// The code ParseLanguage reads ("ja" for anything out of range).
+const char* LanguageCode(int language);
 // A whole number SPEED_MIN..SPEED_MAX: stores it and returns 1; 0 otherwise.
 int ParseSpeed(const char* text, int* speed);
 // "yes" or "no": stores 1 or 0 and returns 1; 0 for anything else.

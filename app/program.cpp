@@ -8,9 +8,11 @@
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/places.h"
+#include "app/records.h"
 #include "app/trace.h"
 #include "core/game_options.h"
 #include "core/input.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "core/texts.h"
 #include "kit/kit.h"
@@ -37,6 +39,8 @@ static const char kUsage[] =
     "  --trace-only KEYS   with --trace: only these keys (comma-separated)\n"
     "  --timings FILE      write each frame's work (us) and pacing wait (ms) to FILE\n"
     "  --screenshot N:FILE write the picture of frame N to FILE as a PNG (repeatable)\n"
+    "  --progress FILE     read and write progress and records in FILE (replays and\n"
+    "                      headless runs keep none otherwise)\n"
     "\n"
     "Assists:\n"
     "  --lang ja|en        the language of the texts and conversations\n"
@@ -95,9 +99,8 @@ static bool OptionCondition(int kind, Conditions* c) {
 
 // The stage a new game of a live run begins at, from the settings: a stage
 // already reached, else the first.
-static int StageReached() { return START_STAGE_MIN; }
 static int SettingsStartStage() {
-  if (settings.start_stage <= StageReached()) return settings.start_stage;
+  if (settings.start_stage <= progress.reached) return settings.start_stage;
   fprintf(stderr, "grelvane: start_stage %d ignored: stage %d has not been reached yet\n", settings.start_stage,
           settings.start_stage);
   return START_STAGE_MIN;
@@ -236,12 +239,12 @@ static void RunLoop(FILE* trace) {
     if (RunIsOver(++frame)) break;
 }
 
-int StartGame();  // the kit and the first phase; below, beside the real program's start
+static int StartKit();  // below, beside the real program's start
 
 int StartGame(int windowed, uint32_t seed, int stage) {
   SeedRandom(seed);
   if (windowed) ChangeWindowMode(1);
-  if (StartGame() != 0) return -1;
+  if (StartKit() != 0) return -1;
   new_game_stage = stage > 0 ? stage - 1 : 0;
   passes = 0;
   playing = nullptr, next_change = 0, recording = false;
@@ -281,13 +284,18 @@ static int FindData(DataSearch* search) {
   ExecutableDir(exe_dir, sizeof exe_dir);
   FindDataRoot(options.data_dir, exe_dir, search);
   if (search->found >= 0) return 1;
-  fprintf(stderr, "grelvane: the game data was not found. Looked for it in:\n");
-  for (int i = 0; i < search->count; i++) fprintf(stderr, "  %s\n", search->shown[i]);
-  fprintf(stderr, "Build the game first (see the README), or name the folder that holds dat/ with --data DIR.\n");
+  static char message[(DATA_PLACES_MAX + 2) * (PLACE_MAX + 8)];
+  int at = snprintf(message, sizeof message, "grelvane: the game data was not found. Looked for it in:\n");
+  for (int i = 0; i < search->count; i++)
+    at += snprintf(message + at, sizeof message - (size_t)at, "  %s\n", search->shown[i]);
+  snprintf(message + at, sizeof message - (size_t)at,
+           "Build the game first (see the README), or name the folder that holds dat/ with --data DIR.\n");
+  KitReportFatal(message);
   return 0;
 }
 
-int StartGame() {
+// The kit, the buttons and the first phase.
+static int StartKit() {
   SetWindowTitle("Grelvane");
   if (KitInit() == -1) return -1;
   // The kit's threads must be gone before the program ends.
@@ -296,11 +304,18 @@ int StartGame() {
     return -1;
   }
   InitButtons();
-  func_state = STATE_BOOT_0;
+  StartAtBoot();
   return 0;
 }
 
+// Where the messages of a run started without a terminal are kept.
+static void KeepLog() {
+  static char log_path[PLACE_MAX];
+  if (LogPath(log_path, sizeof log_path)) KitLogStderrTo(log_path);
+}
+
 int GameMain(int argc, char** argv) {
+  KitUtf8Arguments(&argc, &argv);
   char error[256];
   if (ParseOptions(argc, argv, &options, error, sizeof error) != 0) {
     fprintf(stderr, "grelvane: %s\nTry 'grelvane --help'.\n", error);
@@ -311,6 +326,7 @@ int GameMain(int argc, char** argv) {
     else printf("grelvane %s\n", GameVersion());
     return 0;
   }
+  KeepLog();
   static char settings_path[PLACE_MAX], mappings_path[PLACE_MAX], screenshot_dir[PLACE_MAX];
   ReadSettings(settings_path, sizeof settings_path);
   static DataSearch search;
@@ -321,6 +337,13 @@ int GameMain(int argc, char** argv) {
     return 2;
   }
   ChoosePreferences();
+  // A player's own games keep progress and records; replays and headless runs
+  // only in a file named for them.
+  static char progress_file[PLACE_MAX];
+  const char* progress_at = options.progress_path;
+  if (!progress_at && !options.replay_path && !options.headless && ProgressPath(progress_file, sizeof progress_file))
+    progress_at = progress_file;
+  UseProgressFile(progress_at);
   Conditions conditions = kDefaultConditions;
   if (options.replay_path) conditions = ReplayConditions(options.replay_path);
   else conditions = LiveConditions();
@@ -341,14 +364,17 @@ int GameMain(int argc, char** argv) {
   if (ScreenshotDir(screenshot_dir, sizeof screenshot_dir)) config.screenshot_dir = screenshot_dir;
   KitConfigure(config);
   uint32_t seed = ChooseSeed();
-  if (StartGame(AskWindowMode(), seed, conditions.stage) != 0) return -1;
+  if (StartGame(AskWindowMode(), seed, conditions.stage) != 0) {
+    KitReportFatal("grelvane: the window or the sound could not be opened.\n");
+    return -1;
+  }
 
   if (options.replay_path) KitUseReplay(playing = &replay);
   if (options.record_path) StartRecording(options.record_path, seed);
   if (options.timings_path && KitTimingsTo(options.timings_path) != 0)
     fprintf(stderr, "grelvane: cannot write timings %s\n", options.timings_path);
   FILE* trace = nullptr;
-  if (options.trace_path && !(trace = fopen(options.trace_path, "w")))
+  if (options.trace_path && !(trace = KitOpenFile(options.trace_path, "w")))
     fprintf(stderr, "grelvane: cannot write trace %s\n", options.trace_path);
 
   RunLoop(trace);

@@ -188,7 +188,7 @@ int ParseReplay(const char* text, Replay* out, char* error, int error_size) {
 }
 
 int LoadReplayFile(const char* path, Replay* out, char* error, int error_size) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f) {
     snprintf(error, (size_t)error_size, "cannot read replay %s", path);
     return 0;
@@ -256,7 +256,7 @@ static void WriteChanges(FILE* f, const Replay* replay, long long frame, int* ne
 }
 
 int SaveReplayFile(const char* path, const Replay* replay, const char* notes) {
-  FILE* f = fopen(path, "w");
+  FILE* f = KitOpenFile(path, "w");
   if (!f) return -1;
   fputs("# grelvane replay: COUNT KEYS per line\n", f);
   for (const char* line = notes; line && *line;) {

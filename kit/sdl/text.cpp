@@ -1,7 +1,7 @@
-// Fonts and text: fonts found through fontconfig and drawn with SDL_ttf, text
-// converted from CP932 at this boundary and kept as textures while in use.
+// Fonts and text: fonts found by the system's means (kit/platform.h) and
+// drawn with SDL_ttf, text converted from CP932 at this boundary and kept as
+// textures while in use.
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
+#include "kit/platform.h"
 #include "kit/sdl/sdl_internal.h"
 
 enum { MAX_FONTS = 64, TEXT_CACHE_SIZE = 256, TEXT_KEY_SIZE = 256, FORMAT_SIZE = 1024 };
@@ -46,39 +47,6 @@ static unsigned long long text_uses;
 
 // ---- finding a font file ------------------------------------------------------
 
-static bool CoversJapanese(FcPattern* font) {
-  FcCharSet* chars;
-  return FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch &&
-         FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x30B4);  // あ ゴ
-}
-
-static bool HasFamily(FcPattern* font, const char* family) {
-  FcChar8* name;
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; i++)
-    if (FcStrCmpIgnoreCase(name, (const FcChar8*)family) == 0) return true;
-  return false;
-}
-
-// The best installed font for `families` (first wins) with Japanese text;
-// `exact` asks for the first family itself. Empty when there is none.
-static std::string MatchFont(const char* const* families, int count, bool exact) {
-  FcPattern* pattern = FcPatternCreate();
-  for (int i = 0; i < count; i++) FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)families[i]);
-  FcPatternAddString(pattern, FC_LANG, (const FcChar8*)"ja");
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
-  std::string path;
-  FcChar8* file;
-  if (font && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && CoversJapanese(font) &&
-      (!exact || HasFamily(font, families[0])))
-    path = (const char*)file;
-  if (font) FcPatternDestroy(font);
-  FcPatternDestroy(pattern);
-  return path;
-}
-
 // UTF-8 whatever the execution character set.
 #define UTF8(text) reinterpret_cast<const char*>(u8##text)
 
@@ -100,10 +68,9 @@ static size_t FindAny(const std::string& name, const char* const* words, int cou
 // An installed font with the name itself, else the nearest Japanese face of
 // the same style (gothic or mincho, proportional or not), else any Japanese font.
 std::string FindFontFile(const std::string& name) {
-  if (!FcInit()) return "";
   const char* asked[1] = {name.c_str()};
   if (!name.empty()) {
-    std::string path = MatchFont(asked, 1, true);
+    std::string path = KitFontFileOf(asked, 1, true);
     if (!path.empty()) return path;
   }
   static const char* const kGothic[] = {UTF8("ゴシック"), UTF8("ｺﾞｼｯｸ"), "Gothic", "GOTHIC"};
@@ -116,7 +83,7 @@ std::string FindFontFile(const std::string& name) {
   else family = proportional ? "IPAPGothic" : "IPAGothic";
   const char* generic = mincho_at != std::string::npos ? "serif" : "sans-serif";
   const char* const chain[3] = {family, generic, "sans-serif"};
-  return MatchFont(chain, 3, false);
+  return KitFontFileOf(chain, 3, false);
 }
 
 // ---- fonts ----------------------------------------------------------------------
@@ -359,5 +326,5 @@ void QuitText() {
   CloseFont(&default_font);
   CloseFont(&log_font);
   if (TTF_WasInit()) TTF_Quit();
-  FcFini();  // fontconfig's cache, loaded by the first font looked up
+  KitForgetFonts();
 }

@@ -133,7 +133,10 @@ static void GameCompleted() {
 }
 
 void CountRunFrame(FuncState ran) {
-  if (ran == STATE_TITLE_10 && func_state == STATE_LOAD_STAGE_11) BeginGame();
+  if (ran == STATE_TITLE_10 && func_state == STATE_LOAD_STAGE_11) {
+    BeginGame();  // its first frame is the load's, the next
+    return;
+  }
   if (ran == STATE_SPLASH_1) run_clock.playing = 0;  // back at the start: the game was left
   if (!run_clock.playing || PauseMenuOf(ran)) return;
   if (ran == STATE_LOAD_STAGE_11) StageLoads();

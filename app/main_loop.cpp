@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "app/pacing.h"
+#include "app/records.h"
 #include "app/world.h"
 #include "assets/catalogue.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
 #include "core/input.h"
 #include "core/texts.h"
 #include "effect/effect.h"
@@ -20,6 +22,7 @@
 #include "scene/pause.h"
 #include "scene/scene.h"
 #include "scene/screens.h"
+#include "scene/timer.h"
 #include "scene/script.h"
 #include "stage/camera.h"
 #include "stage/stage_rows.h"
@@ -485,19 +488,35 @@ static void DrawFrameRateReadout() {
   DrawText(0, SCREEN_H - 16, MakeColor(0, 0, 0), "[%.1f]", 1000 / avg_frame_ms);
 }
 
+// The assist speed slows play only, the phases in which the player moves and
+// fights: the title, the menus, the conversations and the screens between
+// run at full speed.
+static int FrameSpeed(FuncState ran) {
+  switch (ran) {
+    case STATE_PLAY_30:
+    case STATE_BOSS_APPROACH_33:
+    case STATE_BOSS_ENTRANCE_40:
+    case STATE_BOSS_FIGHT_50: return game_options.speed;
+    default: return SPEED_MAX;
+  }
+}
+
 int RunFrame() {
   SampleKeyboard();
   SamplePad();
   memset(se_request, 0, sizeof se_request);
+  FuncState ran = func_state;
   bool title_up = title_shown;
   title_shown = title_shown || func_state == STATE_TITLE_10;
   if (RunStateHandler()) return 1;
   if (title_up) LoadPartBehindTheTitle();
+  CountRunFrame(ran);
+  DrawRunOverlays(ran);
   DrawFrameRateReadout();
   UpdateMusic();
   PlayRequestedSounds();
   UpdatePause();
-  PaceFrame();
+  PaceFrame(FrameSpeed(ran));
   FlipScreen();
   return 0;
 }

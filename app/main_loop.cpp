@@ -45,6 +45,12 @@ void ResetPlayerForNewGame() {
   player.special_stock = 3;
 }
 
+void UpdatePlayerShooting() {
+  if (!ChargePlayerShot()) return;
+  ChargeEffects();
+  FirePlayerShots();
+}
+
 int PassedCheckpoint() { return player.x >= CurrentStage().checkpoint_x ? 1 : 0; }
 int ReachedBossGate() { return player.x >= CurrentStage().boss_gate_x ? 1 : 0; }
 

@@ -13,7 +13,7 @@
 #include "player/damage.h"
 #include "player/player.h"
 #include "player/shots.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 BossRecord bosses[BOSS_RECORDS];
 BossImageSet boss_images[BOSS_RECORDS];

@@ -3,7 +3,6 @@
 #include "audio/audio.h"
 #include "core/input.h"
 #include "core/trace_writer.h"
-#include "effect/effect.h"
 #include "kit/kit.h"
 #include "player/player.h"
 
@@ -88,10 +87,13 @@ void MoveShots() {
   }
 }
 
-void UpdatePlayerShooting() {
-  if (player.state < PLAYER_ACTIVE_2) return;
+bool ChargePlayerShot() {
+  if (player.state < PLAYER_ACTIVE_2) return false;
   if (CheckStatePad(btn_shot) > 0) player.charge += 1;
-  if (player.charge > 10) ChargeEffects();
+  return true;
+}
+
+void FirePlayerShots() {
   FireShots();
   MoveShots();
 }

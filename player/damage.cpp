@@ -26,7 +26,7 @@ void HurtPlayer(float from_x, int damage, int extras) {
 
 void CheckPlayerDeath() {
   if (player.state < PLAYER_ACTIVE_2) return;
-  if (player.hp < 0) player.state = PLAYER_KILLED_0;          // at exactly 0 the player lives on
+  if (player.hp < 0) player.state = PLAYER_KILLED_0;  // at exactly 0 the player lives on (kept: alive-at-zero)
   if (player.y > kFallOutDepth) player.state = PLAYER_KILLED_0;  // fell out of the stage
   if (InStage4Pit()) player.state = PLAYER_KILLED_0;
 }

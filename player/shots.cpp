@@ -12,7 +12,8 @@ enum { SHOT_NORMAL = 0, SHOT_CHARGE = 1 };
 
 // Charge frames: a release after a short hold fires a weak shot, after a long
 // one the charge shot. A release at exactly 100 counts as long: the glow is
-// already up then, so firing nothing would leave it flashing on the player.
+// already up then, so firing nothing would leave it flashing on the player
+// (kept: charge-release-at-100).
 static const int kReleaseShotMin = 11;
 static const int kReleaseShotMax = 99;
 static const int kChargeShotMin = 100;

@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
+#include "stage/stage_start.h"
 #include "stage/terrain.h"
 
 int background_frames[2 * BACKGROUND_HALF_FRAMES];
@@ -193,13 +194,47 @@ static void ReportLoadError() {
   ShowMessageBox(GameText(TEXT_LOAD_ERROR), GameText(TEXT_LOAD_ERROR_CAPTION), MB_OK);
 }
 
-// A half of the stage picture: 16 x 3 cells of 640 x 480 into its 98 entries.
-enum { HALF_COLUMNS = 16, HALF_ROWS = 3, CELL_W = 640, CELL_H = 480 };
+// The stage picture is two halves of 10240 x 1440, each a sheet of 16 x 3
+// cells of 640 x 480; the cell in column col and row row of half h is entry
+// 98 h + col + 16 row of background_frames.
+enum { HALF_COLUMNS = 16, HALF_ROWS = 3, CELL_W = 640, CELL_H = 480, HALF_W = HALF_COLUMNS * CELL_W };
+
+// The cell holding the screen's top-left corner and its neighbours to the
+// right, below and (for a shake that moves the picture down) above cover the
+// screen for any scroll. An entry outside the table (a camera far outside
+// the stage) is left out.
+int PlaceBackgroundCells(float scroll_x, float scroll_y, int shake_x, int shake_y, PlacedCell* out) {
+  int sx = (int)scroll_x, sy = (int)scroll_y;
+  int half = (int)(scroll_x / (float)HALF_W);
+  int col = sx % HALF_W / CELL_W;
+  int row = sy / CELL_H;
+  int base = BACKGROUND_HALF_FRAMES * half + col + HALF_COLUMNS * row;
+  int ox = -(sx % CELL_W) + shake_x;
+  int oy = -(sy % CELL_H) + shake_y;
+  PlacedCell placed[CELLS_IN_VIEW];
+  int n = 0;
+  placed[n++] = {base, ox, oy};
+  if (row >= 1) placed[n++] = {base - HALF_COLUMNS, ox, oy - CELL_H};
+  placed[n++] = {base + HALF_COLUMNS, ox, oy + CELL_H};
+  placed[n++] = {base + 1, ox + CELL_W, oy};
+  placed[n++] = {base + HALF_COLUMNS + 1, ox + CELL_W, oy + CELL_H};
+  // Right of half 0's last column lies half 1's first: the seam.
+  if (scroll_x > (float)(HALF_W - CELL_W) && scroll_x < (float)HALF_W) {
+    placed[n++] = {BACKGROUND_HALF_FRAMES + HALF_COLUMNS * row, ox + CELL_W, oy};
+    placed[n++] = {BACKGROUND_HALF_FRAMES + HALF_COLUMNS * (row + 1), ox + CELL_W, oy + CELL_H};
+  }
+  int kept = 0;
+  for (int i = 0; i < n; i++)
+    if (placed[i].entry >= 0 && placed[i].entry < 2 * BACKGROUND_HALF_FRAMES) out[kept++] = placed[i];
+  return kept;
+}
 
 static void BackgroundHalfPath(int number, int half, char (&path)[64]) {
   snprintf(path, sizeof path, "dat/img/stage%d/haikei%d.jpg", number, half + 1);
 }
 
+// The kit streams each half: the load decodes nothing, and the screens are
+// decoded as the camera comes near them, across the seam.
 static int LoadBackgroundHalf(int number, int half) {
   char path[64];
   BackgroundHalfPath(number, half, path);
@@ -207,10 +242,22 @@ static int LoadBackgroundHalf(int number, int half) {
                          &background_frames[BACKGROUND_HALF_FRAMES * half], 0);
 }
 
-static void FetchBackgroundHalf(int number, int half) {
-  char path[64];
-  BackgroundHalfPath(number, half, path);
-  PrefetchImageFrames(path, HALF_COLUMNS, HALF_ROWS, CELL_W, CELL_H);
+// The screens the stage opens on, which a restart at its beginning goes
+// back to: asked for in each half they lie in.
+static void FetchOpeningScreens(int index) {
+  float x, y;
+  StageOpeningView(index, &x, &y);
+  PlacedCell cells[CELLS_IN_VIEW];
+  int n = PlaceBackgroundCells(x, y, 0, 0, cells);
+  for (int half = 0; half < 2; half++) {
+    int frames[CELLS_IN_VIEW], count = 0;
+    for (int i = 0; i < n; i++)
+      if (cells[i].entry / BACKGROUND_HALF_FRAMES == half) frames[count++] = cells[i].entry % BACKGROUND_HALF_FRAMES;
+    if (count == 0) continue;
+    char path[64];
+    BackgroundHalfPath(stages[index].number, half, path);
+    PrefetchImageFrames(path, HALF_COLUMNS, HALF_ROWS, CELL_W, CELL_H, frames, count);
+  }
 }
 
 static void FetchPictures(PictureList list) {
@@ -226,22 +273,25 @@ static void ForEachPictureList(const StageFiles& stage, void (*step)(PictureList
   step(stage.second_boss);
 }
 
-// The kit decodes on its own thread, in this order, what the load takes after
-// the first background half.
-static void FetchAfterFirstHalf(const StageFiles& stage) {
-  FetchBackgroundHalf(stage.number, 1);
-  ForEachPictureList(stage, FetchPictures);
+// The kit decodes on its own thread, in this order, what the stage shows
+// first and then what its load takes.
+static void FetchStage(int index) {
+  FetchOpeningScreens(index);
+  ForEachPictureList(stages[index], FetchPictures);
 }
 
 // The title is up and a new game will start at this stage. The game played
-// before is over, so its pictures go now rather than at the load; in the
-// memory they leave, the stage's pictures are decoded while the player reads
-// the menu.
+// before is over, so its pictures go now rather than at the load.
 void PrepareNewGameStage(int index) {
   FreeStagePictures();
   if (index < 0 || index > 3) return;
-  FetchBackgroundHalf(stages[index].number, 0);
-  FetchAfterFirstHalf(stages[index]);
+  FetchStage(index);
+}
+
+// Decoded during the victory and the fade-out, beside the stage still shown.
+void PrepareNextStage(int index) {
+  if (index < 0 || index > 3) return;
+  FetchStage(index);
 }
 
 // A missing map leaves the terrain of the stage before in place.
@@ -256,21 +306,24 @@ static void LoadStageMap(int number) {
   LoadTerrainSegments(file);
 }
 
-static void SetUpStage(const StageFiles& stage) {
+static void SetUpStage(int index) {
+  const StageFiles& stage = stages[index];
   if (stage.number == 1) {
     FreeStagePictures();  // the pictures of the game played before
   } else {
     ReleaseSlots(background_frames, 2 * BACKGROUND_HALF_FRAMES);
   }
-  // The rest decodes on the kit's thread while the first half loads.
-  FetchAfterFirstHalf(stage);
+  // Whatever was not asked for ahead is now: the kit's thread decodes it
+  // beside the load (asking again fetches nothing twice).
+  FetchStage(index);
   if (LoadBackgroundHalf(stage.number, 0) == -1 && stage.report_missing_first_half) ReportLoadError();
   LoadBackgroundHalf(stage.number, 1);
+  JoinImageSheets(background_frames[0], background_frames[BACKGROUND_HALF_FRAMES]);
   LoadStageMap(stage.number);
   ForEachPictureList(stage, LoadPictures);
 }
 
-void SetUpStage1() { SetUpStage(stages[0]); }
-void SetUpStage2() { SetUpStage(stages[1]); }
-void SetUpStage3() { SetUpStage(stages[2]); }
-void SetUpStage4() { SetUpStage(stages[3]); }
+void SetUpStage1() { SetUpStage(0); }
+void SetUpStage2() { SetUpStage(1); }
+void SetUpStage3() { SetUpStage(2); }
+void SetUpStage4() { SetUpStage(3); }

@@ -63,6 +63,11 @@ static void StartPlay(const StartPoint& start) {
   SetDrawBrightness(255, 255, 255);
 }
 
+void StageOpeningView(int index, float* scroll_x, float* scroll_y) {
+  *scroll_x = stage_starts[index].camera_x;
+  *scroll_y = stage_starts[index].camera_y;
+}
+
 void SetUpStageStart1() { StartPlay(stage_starts[0]); }
 void SetUpStageStart2() { StartPlay(stage_starts[1]); }
 void SetUpStageStart3() { StartPlay(stage_starts[2]); }

@@ -9,3 +9,6 @@ void SetUpCheckpointStart1();
 void SetUpCheckpointStart2();
 void SetUpCheckpointStart3();
 void SetUpCheckpointStart4();
+// Where the camera is as stage `index` (0..3) opens, and as play restarts
+// at its beginning.
+void StageOpeningView(int index, float* scroll_x, float* scroll_y);

@@ -18,12 +18,14 @@ cmake --build build-sanitize -j"$jobs"
    ctest --output-on-failure -j"$jobs")
 # ThreadSanitizer: the kit's tests and the whole game played by its replay
 # (with and without drawing), the kit's threads watched against the game's.
-# It reads the data tree the first build generated.
+# It reads the data tree the first build generated. One test at a time: the
+# kit's sound tests listen in real time, and the sanitizer slows every
+# thread down.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRELVANE_TSAN=ON \
   -DGRELVANE_DATA=OFF -DGRELVANE_DATA_DIR="$PWD/build"
 cmake --build build-tsan -j"$jobs" --target sdl_kit_tests game_tests grelvane autoplay
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   ctest --output-on-failure -j"$jobs" -R '^(SdlKitTests\.AllInOneProcess|FullGame\.)')
+   ctest --output-on-failure -R '^(SdlKitTests\.AllInOneProcess|FullGame\.)')
 # The readers of outside data, fuzzed for a few seconds each (clang, libFuzzer;
 # scripts/fuzz.sh runs them for as long as asked).
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -141,7 +141,6 @@ int KitEnd() {
   KitCloseAllFiles();
   KitForgetRun();
   if (!screen.renderer) return 0;
-  KitStopWarmingHeap();
   StopFetching();
   KitSoundQuit();
   QuitInput();
@@ -273,7 +272,6 @@ int FlipScreen() {
     if (!composed) DrawDebugLog();
     if (screen.window) Present();
     else SDL_RenderFlush(screen.renderer);
-    KitStartWarmingHeap();
     KitStartFetching();
   }
   KitFetchFrame();

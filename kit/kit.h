@@ -122,7 +122,10 @@ int PlaySound(int handle, int play_type, int from_top = 1);
 int StopSound(int handle);
 int DeleteSound(int handle, int flags = 0);
 int IsSoundPlaying(int handle);                   // 1 playing, 0 not, -1 no sound
-int SetSoundVolume(int volume, int handle);       // 0..255
+// A sound's volume is 0..SOUND_VOLUME_MAX on a loudness scale (the curve is
+// the kit's); a sound starts at the top.
+inline constexpr int SOUND_VOLUME_MAX = 255;
+int SetSoundVolume(int volume, int handle);
 int SetSoundLoopPoint(int ms, int handle);
 
 // ---- files ------------------------------------------------------------------

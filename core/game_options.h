@@ -52,3 +52,4 @@ const char* FormatAssists(int assists, char* out, int size);
 int AssistMask();
 void SetAssists(int assists);
 void SetLanguage(int language);
+void SetTimer(int on);

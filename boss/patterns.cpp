@@ -1,22 +1,20 @@
 #include "boss/patterns.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "core/geometry.h"
+#include "core/maths.h"
 #include "kit/kit.h"
 #include "player/damage.h"
 #include "player/player.h"
 
 BossPattern boss_patterns[BOSS_PATTERN_SLOTS];
 
-const PatternRoutine pattern_routines[PATTERN_KINDS] = {
-    AimedShot, ScatterShots, HomingShot, FastShot, KnifeWall, AcceleratingVolley, Encircle};
-
 // The band around the screen outside which a bullet is gone, in screen px.
-static const float kBandLeft = -200, kBandRight = 840, kBandTop = -100, kBandBottom = 580;
+static const float kBandLeft = -200, kBandRight = SCREEN_W + 200, kBandTop = -100,
+                   kBandBottom = SCREEN_H + 100;
 static const float kPlayerBulletReach = 40;  // added to a bullet's size for its hit on the player
 static const int kCastingAge = 10;           // a bullet younger than this shows its boss casting
 
@@ -42,7 +40,7 @@ int FindFreeBullet(int record) {
 
 bool PlayerIsRightOf(int boss) { return player.x - bosses[boss].x > 0; }
 
-float AngleFromPointToPlayer(float x, float y) { return std::atan2(player.y - y, player.x - x); }
+float AngleFromPointToPlayer(float x, float y) { return Atan2(player.y - y, player.x - x); }
 
 float AngleToPlayer(int boss) { return AngleFromPointToPlayer(bosses[boss].x, bosses[boss].y); }
 
@@ -74,8 +72,8 @@ static void MoveBullets(int record) {
   for (int k = 0; k < BOSS_BULLET_SLOTS; k++) {
     BossBullet* u = &p->bullets[k];
     if (!u->active) continue;
-    u->x += std::cos(u->angle) * u->speed;
-    u->y += std::sin(u->angle) * u->speed;
+    u->x += Cos(u->angle) * u->speed;
+    u->y += Sin(u->angle) * u->speed;
     u->age += 1;
     if (OutsideScreenBand(u)) u->active = 0;
     bosses[p->owner].casting = u->age < kCastingAge ? 1 : 0;
@@ -104,7 +102,7 @@ void UpdatePatterns() {
   for (int r = 0; r < BOSS_PATTERN_SLOTS; r++) {
     BossPattern* p = &boss_patterns[r];
     if (!p->active) continue;
-    pattern_routines[p->kind](r);
+    if (PatternRoutine routine = PatternRoutineOf(p->kind)) routine(r);
     MoveBullets(r);
     p->age += 1;
   }

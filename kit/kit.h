@@ -15,6 +15,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+// The game's screen: every frame is drawn at this size, whatever the window.
+inline constexpr int SCREEN_W = 640, SCREEN_H = 480;
 
 // ---- lifetime and frame -----------------------------------------------------
 int KitInit();                        // -1 on failure
@@ -129,6 +133,9 @@ int AtEndOfFile(int handle);                      // non-zero at the end
 // two-byte character. Returns the number of bytes stored, -1 at the end.
 int ReadLine(char* buffer, int size, int handle);
 int ReadByte(int handle);                         // -1 past the end
+// Any file by its UTF-8 path (a player's folders may have any letters in
+// them), as fopen's `mode` says but never translating line ends.
+FILE* KitOpenFile(const char* path, const char* mode);
 
 // ---- messages ---------------------------------------------------------------
 // Formatted text added to the on-screen debug log (drawn over every presented

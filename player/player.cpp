@@ -6,6 +6,7 @@
 #include "audio/audio.h"
 #include "core/geometry.h"
 #include "core/input.h"
+#include "core/maths.h"
 #include "core/trace_writer.h"
 #include "kit/kit.h"
 #include "player/damage.h"
@@ -150,7 +151,7 @@ static bool FeetPass(float px, float py) {
     landed = true;
     // Walking up or down a slope turns part of vx into vy, so the next pass
     // finds the line again at its new height.
-    player.vy = player.vy - std::sin(floor->angle) * player.vx;
+    player.vy = player.vy - Sin(floor->angle) * player.vx;
   }
   if (wall) PushOutOfWall(wall, px, py);
   return landed;
@@ -186,11 +187,12 @@ static void JumpAndFall(bool landed, int jump) {
 }
 
 // The camera keeps the player 300 px below the top and at the horizontal
-// centre, and stops where the player leaves those windows.
+// centre, and stops where the player leaves those windows (half a screen from
+// either end of the 20480 px stage).
 static void MoveAndFollow() {
   if (player.y > 300 && player.y < 1240) player.scroll_y = player.y - 300;
   player.x += player.vx;
-  if (player.x > 320 && player.x < 20160) player.scroll_x = player.x - 320;
+  if (player.x > SCREEN_W / 2 && player.x < 20480 - SCREEN_W / 2) player.scroll_x = player.x - SCREEN_W / 2;
 }
 
 static void CountFrame(int right, int left, int jump) {

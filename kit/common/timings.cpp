@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "kit/common/kit_common.h"
+#include "kit/kit.h"
 #include "kit/kit_host.h"
 
 static FILE* timings;
@@ -32,7 +33,7 @@ static long long ThreadMicroseconds() { return MicrosecondsOf(CLOCK_THREAD_CPUTI
 int KitTimingsTo(const char* path) {
   KitCloseTimings();
   if (!path) return 0;
-  timings = fopen(path, "w");
+  timings = KitOpenFile(path, "w");
   if (!timings) return -1;
   frame_began = NowMicroseconds();
   cpu_began = ThreadMicroseconds();

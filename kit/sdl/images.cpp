@@ -75,8 +75,11 @@ static SDL_Surface* LoadSurface(const char* path) {
 
 static int AddSurface(SDL_Surface* surface) {
   if (!screen.renderer) return -1;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(screen.renderer, surface);
+  Uint32 format = surface->format->format;
+  SDL_Texture* texture = SDL_CreateTexture(screen.renderer, format, PictureAccess(), surface->w, surface->h);
   if (!texture) return -1;
+  SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+  if (SDL_ISPIXELFORMAT_ALPHA(format)) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return AddImage(texture, surface->w, surface->h);
 }
 
@@ -120,7 +123,7 @@ static int CutFrame(SDL_Surface* sheet, Uint32 format, int x, int y, int width, 
   if (w > 0 && h > 0 &&
       SDL_ConvertPixels(w, h, sheet->format->format, from, sheet->pitch, format, scratch->data(), width * 4) != 0)
     return -1;
-  SDL_Texture* texture = SDL_CreateTexture(screen.renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+  SDL_Texture* texture = SDL_CreateTexture(screen.renderer, format, PictureAccess(), width, height);
   if (!texture) return -1;
   SDL_UpdateTexture(texture, nullptr, scratch->data(), width * 4);
   if (SDL_ISPIXELFORMAT_ALPHA(format)) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -205,7 +208,8 @@ void DeleteAllImages() {
 
 int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height, const int* frames,
                         int count) {
-  if (!screen.renderer || !path || (count > 0 && !frames)) return -1;
+  // Without drawing (--nodraw) no screen is ever shown: none is decoded ahead.
+  if (!screen.renderer || screen.nodraw || !path || (count > 0 && !frames)) return -1;
   char buf[1024];
   const char* file = ResolveDataPath(path, buf, sizeof buf);
   if (!IsJpegFile(file)) return -1;

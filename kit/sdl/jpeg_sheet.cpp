@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "kit/kit.h"
 #include "kit/sdl/sdl_internal.h"
 
 typedef JpegPart::Error SheetError;
@@ -32,7 +33,7 @@ static J_COLOR_SPACE OutputSpaceOf(Uint32 format) {
 }
 
 bool IsJpegFile(const char* path) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f) return false;
   unsigned char head[3] = {};
   size_t got = fread(head, 1, 3, f);
@@ -87,7 +88,7 @@ static int DecodeBands(FILE* f, const JpegSheetJob& job, unsigned char** band_ou
 }
 
 int DecodeJpegSheet(const char* path, const JpegSheetJob& job) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f) return -1;
   unsigned char* band = nullptr;
   int result = DecodeBands(f, job, &band);

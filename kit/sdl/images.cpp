@@ -208,7 +208,8 @@ void DeleteAllImages() {
 
 int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height, const int* frames,
                         int count) {
-  if (!screen.renderer || !path || (count > 0 && !frames)) return -1;
+  // Without drawing (--nodraw) no screen is ever shown: none is decoded ahead.
+  if (!screen.renderer || screen.nodraw || !path || (count > 0 && !frames)) return -1;
   char buf[1024];
   const char* file = ResolveDataPath(path, buf, sizeof buf);
   if (!IsJpegFile(file)) return -1;

@@ -22,10 +22,10 @@
 // (or its decoding finished, or waited for), so it is never drawn wrong,
 // only late. Nothing is allocated once a stage has begun: textures let go
 // are kept for the next screens (a few spare at most). Where its pixels are
-// decoded depends on the renderer: SDL's software renderer keeps a texture
-// as plain memory, which a job locks and the worker decodes into; any other
-// renderer's texture is filled from a buffer, a few of which are made with
-// the first sheet.
+// decoded depends on the renderer: a picture's texture with SDL's software
+// renderer is plain memory that locking hands over (PictureAccess), which a
+// job locks and the worker decodes into; any other renderer's texture is
+// filled from a buffer, a few of which are made with the first sheet.
 //
 // What a job decodes into is the worker's until the job is seen done; the
 // records here are the game's thread's alone.
@@ -137,17 +137,11 @@ static Sheet* SheetOf(int sheet) {
 
 // ---- where pixels go --------------------------------------------------------------
 
-static bool SoftwareRenderer() {
-  SDL_RendererInfo info;
-  return screen.renderer && SDL_GetRendererInfo(screen.renderer, &info) == 0 &&
-         (info.flags & SDL_RENDERER_SOFTWARE);
-}
-
 // Made with the first sheet that needs them (a load, or a hint at the
 // title), so play never waits on the allocator; larger cells make them again
 // once none is in use.
 static bool MakeBuffers(size_t bytes) {
-  direct = SoftwareRenderer();
+  direct = PictureAccess() == SDL_TEXTUREACCESS_STREAMING;
   if (direct || bytes <= buffer_bytes) return true;
   for (bool used : buffer_used)
     if (used) return false;
@@ -183,8 +177,7 @@ static int TakeTexture(int width, int height, Uint32 format) {
   if (at < 0 || !screen.renderer) return -1;
   PooledTexture& t = textures[at];
   if (t.texture) SDL_DestroyTexture(t.texture);
-  int access = direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-  t = {SDL_CreateTexture(screen.renderer, format, access, width, height), width, height, format, true};
+  t = {SDL_CreateTexture(screen.renderer, format, PictureAccess(), width, height), width, height, format, true};
   if (!t.texture) {
     t = {};
     return -1;
@@ -440,7 +433,7 @@ static bool SameSheet(const Sheet& s, const char* file, int columns, int rows, i
 }
 
 static unsigned char* ReadWholeFile(const char* file, size_t* size) {
-  FILE* f = fopen(file, "rb");
+  FILE* f = KitOpenFile(file, "rb");
   if (!f) return nullptr;
   unsigned char* data = nullptr;
   long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;

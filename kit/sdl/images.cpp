@@ -142,7 +142,7 @@ static void AddJpegCell(void* context, int cell, int, int, const unsigned char* 
   JpegCells* cells = (JpegCells*)context;
   if (cell >= cells->count || !screen.renderer) return;
   SDL_Texture* texture =
-      SDL_CreateTexture(screen.renderer, cells->format, SDL_TEXTUREACCESS_STATIC, cells->width, cells->height);
+      SDL_CreateTexture(screen.renderer, cells->format, PictureAccess(), cells->width, cells->height);
   if (!texture) return;
   SDL_UpdateTexture(texture, nullptr, pixels, pitch);
   cells->handles[cell] = AddImage(texture, cells->width, cells->height);

@@ -196,7 +196,7 @@ int GameMain(int argc, char** argv) {
   config.nodraw = options.nodraw;
   config.data_root = search.roots[search.found];
   config.scale = settings.scale;
-  config.smooth = settings.filter == FILTER_SMOOTH;
+  config.filter = settings.filter;
   config.music_volume = settings.music;
   config.effects_volume = settings.effects;
   config.bindings = settings.bindings;

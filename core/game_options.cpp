@@ -8,6 +8,10 @@ GameOptions game_options = kDefaultGameOptions;
 
 static const char* const kLanguageCodes[LANGUAGE_COUNT] = {"ja", "en"};
 
+const char* LanguageCode(int language) {
+  return language >= 0 && language < LANGUAGE_COUNT ? kLanguageCodes[language] : "";
+}
+
 void ResetGameOptions() { game_options = kDefaultGameOptions; }
 
 int ParseLanguage(const char* text, int* language) {

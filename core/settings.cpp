@@ -577,7 +577,8 @@ int RewriteSettings(const char* text, size_t length, const Settings& before, con
   FindLines(text, length, &plan);
   Output o = {out, size, 0, false};
   LineWalk walk = StartLines(text, length);
-  Put(&o, text, walk.pos);  // the byte-order mark
+  const size_t mark = walk.pos;  // a byte-order mark
+  Put(&o, text, mark);
   const char* newline = "\n";
   static Settings scratch;
   static SettingsReport report;
@@ -612,8 +613,8 @@ int RewriteSettings(const char* text, size_t length, const Settings& before, con
   }
   for (int section = 0; section < kSections.count; section++) {
     if (!SectionMissing(plan, section)) continue;
-    if (o.n > walk.pos && !ending) PutText(&o, newline);
-    if (o.n > walk.pos && !last_blank) PutText(&o, newline);
+    if (o.n > mark && !ending) PutText(&o, newline);
+    if (o.n > mark && !last_blank) PutText(&o, newline);
     PutText(&o, "[");
     PutText(&o, kSections.names[section]);
     PutText(&o, "]");

@@ -8,6 +8,7 @@
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
 #include "core/input.h"
 #include "core/texts.h"
 #include "effect/effect.h"
@@ -408,16 +409,30 @@ static void DrawFrameRateReadout() {
   DrawText(0, 464, MakeColor(0, 0, 0), "[%.1f]", 1000 / avg_frame_ms);
 }
 
+// The assist speed slows play only, the phases in which the player moves and
+// fights: the title, the menus, the conversations and the screens between
+// run at full speed.
+static int FrameSpeed(FuncState ran) {
+  switch (ran) {
+    case STATE_PLAY_30:
+    case STATE_BOSS_APPROACH_33:
+    case STATE_BOSS_ENTRANCE_40:
+    case STATE_BOSS_FIGHT_50: return game_options.speed;
+    default: return SPEED_MAX;
+  }
+}
+
 int RunFrame() {
   SampleKeyboard();
   SamplePad();
   memset(se_request, 0, sizeof se_request);
+  FuncState ran = func_state;
   if (RunStateHandler()) return 1;
   DrawFrameRateReadout();
   UpdateMusic();
   PlayRequestedSounds();
   UpdatePause();
-  PaceFrame();
+  PaceFrame(FrameSpeed(ran));
   FlipScreen();
   return 0;
 }

@@ -44,6 +44,7 @@ static const char kUsage[] =
     "Assists:\n"
     "  --lang ja|en        the language of the texts and conversations\n"
     "  --speed 50..100     run the game at this share of its full speed, in percent\n"
+    "  --assist LIST       invincible, specials, calm (comma-separated), or none\n"
     "  --stage N           practice: every new game begins at stage N (1..4)\n"
     "\n"
     "Settings are read from $XDG_CONFIG_HOME/grelvane/settings.ini\n"
@@ -67,8 +68,14 @@ static void ChooseGameOptions() {
   ResetGameOptions();
   game_options.language = settings.language;
   game_options.speed = settings.speed;
+  game_options.start_stage = settings.start_stage;
+  game_options.timer = settings.timer;
+  game_options.invincible = settings.invincible;
+  game_options.specials = settings.specials;
+  game_options.calm = settings.calm;
   if (options.has_language) game_options.language = options.language;
   if (options.has_speed) game_options.speed = options.speed;
+  if (options.has_assists) SetAssists(options.assists);
 }
 
 static uint32_t ChooseSeed() {

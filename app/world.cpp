@@ -38,7 +38,7 @@ const WorldRecord world_records[] = {
     RECORD(btn_pause),
     // frame pacing
     RECORD(frame_index), RECORD(cycle_start_ms), RECORD(last_frame_ms), RECORD(frame_ms_history),
-    RECORD(avg_frame_ms),
+    RECORD(avg_frame_ms), RECORD(pace_run_start_ms), RECORD(pace_run_start_index), RECORD(pace_run_speed),
     // sound and music
     RECORD(se_request), RECORD(se_handle), RECORD(music), RECORD(music_path),
     // font and colours

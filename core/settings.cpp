@@ -30,8 +30,10 @@ struct SettingRow {
 
 static void PrintLanguage(int value, char* out, size_t size) { snprintf(out, size, "%s", LanguageCode(value)); }
 static void PrintWholeNumber(int value, char* out, size_t size) { snprintf(out, size, "%d", value); }
+static void PrintYesNo(int value, char* out, size_t size) { snprintf(out, size, "%s", value ? "yes" : "no"); }
 
 static_assert(SPEED_MIN == 50 && SPEED_MAX == 100, "the speed row's message names the range");
+static_assert(START_STAGE_MIN == 1 && START_STAGE_MAX == 4, "the start_stage row's message names the range");
 static_assert(FILTER_SHARP == 0 && FILTER_PIXEL == 1 && FILTER_SMOOTH == 2, "the filter row's choices in order");
 
 static constexpr SettingRow kRows[] = {
@@ -47,8 +49,18 @@ static constexpr SettingRow kRows[] = {
     {.section = "pad", .key = nullptr, .kind = ROW_PAD},
     {.section = "game", .key = "language", .kind = ROW_OPTION, .number = &Settings::language,
      .parse = ParseLanguage, .expected = "one of ja|en", .print = PrintLanguage},
+    {.section = "game", .key = "start_stage", .kind = ROW_OPTION, .number = &Settings::start_stage,
+     .parse = ParseStartStage, .expected = "a whole number from 1 to 4", .print = PrintWholeNumber},
+    {.section = "game", .key = "timer", .kind = ROW_OPTION, .number = &Settings::timer, .parse = ParseYesNo,
+     .expected = "yes or no", .print = PrintYesNo},
     {.section = "assist", .key = "speed", .kind = ROW_OPTION, .number = &Settings::speed, .parse = ParseSpeed,
      .expected = "a whole number from 50 to 100", .print = PrintWholeNumber},
+    {.section = "assist", .key = "invincible", .kind = ROW_OPTION, .number = &Settings::invincible,
+     .parse = ParseYesNo, .expected = "yes or no", .print = PrintYesNo},
+    {.section = "assist", .key = "specials", .kind = ROW_OPTION, .number = &Settings::specials,
+     .parse = ParseYesNo, .expected = "yes or no", .print = PrintYesNo},
+    {.section = "assist", .key = "calm", .kind = ROW_OPTION, .number = &Settings::calm, .parse = ParseYesNo,
+     .expected = "yes or no", .print = PrintYesNo},
 };
 
 Settings DefaultSettings() {
@@ -61,6 +73,11 @@ Settings DefaultSettings() {
   s.bindings = KitDefaultBindings();
   s.language = kDefaultGameOptions.language;
   s.speed = kDefaultGameOptions.speed;
+  s.start_stage = kDefaultGameOptions.start_stage;
+  s.timer = kDefaultGameOptions.timer;
+  s.invincible = kDefaultGameOptions.invincible;
+  s.specials = kDefaultGameOptions.specials;
+  s.calm = kDefaultGameOptions.calm;
   return s;
 }
 
@@ -211,6 +228,13 @@ static constexpr SectionList ListSections() {
   return list;
 }
 static constexpr SectionList kSections = ListSections();
+
+static constexpr bool EveryOptionPrints() {
+  for (const SettingRow& row : kRows)
+    if (row.kind == ROW_OPTION && !row.print) return false;
+  return true;
+}
+static_assert(EveryOptionPrints(), "the writer writes every option row back as its parser reads it");
 
 static int SectionNamed(Span name) {
   for (int i = 0; i < kSections.count; i++)

@@ -162,6 +162,10 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned color, int filled);
 enum KitBlend { BLEND_NONE = 0, BLEND_ALPHA = 1, BLEND_ADD = 2 };
 int SetBlendMode(int mode, int param);            // param clamped to 0..255
 int SetDrawBrightness(int r, int g, int b);       // each clamped to 0..255
+// What those are now, so that drawing outside the game's frames can leave
+// them as the game had them.
+void GetDrawBrightness(int* r, int* g, int* b);
+void GetBlendMode(int* mode, int* param);
 int SetSmoothScaling(int on);                     // 1 bilinear, 0 nearest
 unsigned MakeColor(int r, int g, int b);
 

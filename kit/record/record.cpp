@@ -409,6 +409,9 @@ int SetDrawBrightness(int r, int g, int b) {
   bright[2] = Clamp255(b);
   return (int)Record("SetDrawBrightness", {(double)r, (double)g, (double)b}, "", 0);
 }
+void GetDrawBrightness(int* r, int* g, int* b) { *r = bright[0], *g = bright[1], *b = bright[2]; }
+void GetBlendMode(int* mode, int* param) { *mode = blend_mode, *param = blend_param; }
+
 int SetSmoothScaling(int on) {
   smooth = on;
   return (int)Record("SetSmoothScaling", {(double)on}, "", 0);

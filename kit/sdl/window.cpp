@@ -458,3 +458,10 @@ void SleepMilliseconds(int ms) {
   while (MonotonicNanoseconds() < wake) sched_yield();
   KitNoteSleep(ms, (MonotonicNanoseconds() - before) / 1000);
 }
+
+// ---- the drawing state, read back ------------------------------------------------
+
+void GetDrawBrightness(int* r, int* g, int* b) {
+  *r = draw_state.bright_r, *g = draw_state.bright_g, *b = draw_state.bright_b;
+}
+void GetBlendMode(int* mode, int* param) { *mode = draw_state.blend_mode, *param = draw_state.blend_param; }

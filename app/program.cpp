@@ -14,6 +14,7 @@
 #include "core/texts.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
+#include "scene/options_screen.h"
 
 #ifndef GRELVANE_VERSION
 #define GRELVANE_VERSION "unknown"
@@ -40,6 +41,8 @@ static const char kUsage[] =
     "  --trace-only KEYS   with --trace: only these keys (comma-separated)\n"
     "  --timings FILE      write each frame's work (us) and pacing wait (ms) to FILE\n"
     "  --screenshot N:FILE write the picture of frame N to FILE as a PNG (repeatable)\n"
+    "  --options-screenshot N:FILE\n"
+    "                      the options screen opened over frame N, its picture to FILE\n"
     "\n"
     "Assists:\n"
     "  --lang ja|en        the language of the texts and conversations\n"
@@ -78,6 +81,20 @@ static void ChooseGameOptions() {
   if (options.has_assists) SetAssists(options.assists);
 }
 
+// What the options screen starts from: the file's settings, with what the
+// command line chose for this run in force instead.
+static Settings SettingsInForce() {
+  Settings s = settings;
+  s.language = game_options.language;
+  s.speed = game_options.speed;
+  s.start_stage = game_options.start_stage;
+  s.timer = game_options.timer;
+  s.invincible = game_options.invincible;
+  s.specials = game_options.specials;
+  s.calm = game_options.calm;
+  return s;
+}
+
 static uint32_t ChooseSeed() {
   if (options.has_seed) return options.seed;
   if (options.replay_path && replay.has_seed) return replay.seed;
@@ -99,22 +116,52 @@ static bool RunIsOver(long long frames_done) {
   return options.headless && options.replay_path && frames_done >= replay.total_frames;
 }
 
+static int pass_ran_frame;
+
 int RunLoopPass() {
-  if (PumpMessages() != 0 || ClearScreen() != 0) return 1;
+  pass_ran_frame = 0;
+  if (PumpMessages() != 0) {
+    LeaveOptionsScreen();
+    return 1;
+  }
+  if (RunOptionsPass()) return 0;
+  if (ClearScreen() != 0) return 1;
+  pass_ran_frame = 1;
   return RunFrame();  // phase 900: quit at once
 }
 
+int PassRanAFrame() { return pass_ran_frame; }
+
+// The options screen opened over frame N as F1 would open it, its picture
+// taken, and closed again with nothing saved.
+static void TakeOptionsScreenshots(long long frame) {
+  for (int i = 0; i < options.options_screenshot_count; i++) {
+    const Screenshot& shot = options.options_screenshots[i];
+    if (shot.frame != frame) continue;
+    OpenOptionsScreen();
+    ClearScreen();
+    RunOptionsScreen(nullptr, 0);
+    if (KitSaveScreenshot(shot.path) != 0) fprintf(stderr, "grelvane: could not write screenshot %s\n", shot.path);
+    DropOptionsScreen();
+  }
+}
+
+// A still frame of the options screen is no frame of the game: no trace
+// line, no screenshot, and the frames counted go on from where they stood.
 int RunOneFrame(FILE* trace, long long frame) {
   if (RunLoopPass()) return 1;
-  if (trace) WriteFrameTrace(trace, frame, options.trace_only);
-  TakeScreenshots(frame);
+  if (pass_ran_frame) {
+    if (trace) WriteFrameTrace(trace, frame, options.trace_only);
+    TakeScreenshots(frame);
+    TakeOptionsScreenshots(frame);
+  }
   KitClearFrameMessages();
   return 0;
 }
 
 static void RunLoop(FILE* trace) {
   for (long long frame = 0; !RunOneFrame(trace, frame);)
-    if (RunIsOver(++frame)) break;
+    if (pass_ran_frame && RunIsOver(++frame)) break;
 }
 
 int StartGame();  // the kit and the first phase; below, beside the real program's start
@@ -213,6 +260,7 @@ int GameMain(int argc, char** argv) {
   }
   if (ScreenshotDir(screenshot_dir, sizeof screenshot_dir)) config.screenshot_dir = screenshot_dir;
   KitConfigure(config);
+  SetUpOptionsScreen(SettingsInForce(), settings_path);
   uint32_t seed = ChooseSeed();
   if (StartGame(AskWindowMode(), seed, options.stage) != 0) return -1;
 

@@ -15,3 +15,8 @@ $SUDO apt-get install -y -q --no-install-recommends \
   python3 python3-cairo python3-numpy python3-pil vorbis-tools \
   xvfb xauth libgl1-mesa-dri desktop-file-utils appstream \
   clang libclang-rt-14-dev
+
+# The options screen's tests: a window manager on the virtual X screen, as a
+# desktop has one (full screen is asked of it), and real key presses sent to
+# the game's window through the X server's test extension.
+$SUDO apt-get install -y -q --no-install-recommends openbox libxtst-dev

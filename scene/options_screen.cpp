@@ -523,7 +523,7 @@ static void DrawFrame() {
   DrawImage(0, 0, screen.snapshot, 0);
   SetBlendMode(BLEND_ALPHA, 80);
   DrawBox(0, 0, SCREEN_W, SCREEN_H, color_red, 1);
-  SetBlendMode(BLEND_ALPHA, 200);
+  SetBlendMode(BLEND_ALPHA, 225);
   DrawBox(28, 12, SCREEN_W - 28, SCREEN_H - 12, MakeColor(0, 0, 0), 1);
   SetBlendMode(BLEND_NONE, 0);
   DrawBox(28, 12, SCREEN_W - 28, SCREEN_H - 12, color_white, 0);

@@ -13,11 +13,11 @@ static const char* const kAssistNames[] = {"invincible", "specials", "calm"};
 enum { ASSIST_NAMES = (int)(sizeof kAssistNames / sizeof kAssistNames[0]) };
 static_assert(1 << ASSIST_NAMES == ASSISTS_ALL + 1, "one name per assist bit");
 
-const char* LanguageCode(int language) {
-  return language >= 0 && language < LANGUAGE_COUNT ? kLanguageCodes[language] : "";
-}
-
 void ResetGameOptions() { game_options = kDefaultGameOptions; }
+
+const char* LanguageCode(int language) {
+  return kLanguageCodes[language > 0 && language < LANGUAGE_COUNT ? language : LANGUAGE_JA];
+}
 
 int ParseLanguage(const char* text, int* language) {
   for (int i = 0; text && i < LANGUAGE_COUNT; i++) {

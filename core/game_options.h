@@ -32,7 +32,7 @@ extern const GameOptions kDefaultGameOptions;
 void ResetGameOptions();
 // "ja" or "en": stores the language and returns 1; 0 for anything else.
 int ParseLanguage(const char* text, int* language);
-// "ja" or "en" as ParseLanguage takes it; "" outside the range.
+// The code ParseLanguage reads ("ja" for anything out of range).
 const char* LanguageCode(int language);
 // A whole number SPEED_MIN..SPEED_MAX: stores it and returns 1; 0 otherwise.
 int ParseSpeed(const char* text, int* speed);

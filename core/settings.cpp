@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/game_options.h"
+#include "kit/kit.h"
 
 // ---- what the file may say -----------------------------------------------------
 
@@ -329,7 +330,7 @@ static void ApplyRow(Parser* p, const SettingRow& row, int game_key, Span key, S
 // 1 with the file's bytes (at most size; more means too long), 0 when there
 // is no such file, -1 when it cannot be read.
 static int ReadSettingsText(const char* path, char* text, size_t size, size_t* length) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f) return errno == ENOENT ? 0 : -1;
   *length = fread(text, 1, size, f);
   bool failed = ferror(f) != 0;

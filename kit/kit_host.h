@@ -30,6 +30,11 @@ void KitConfigure(const KitHostConfig& config);
 void KitUseReplay(const Replay* replay);
 // Write the keys of a live run to `path` (replay format, with `seed`) at KitEnd.
 void KitRecordTo(const char* path, uint32_t seed);
+// A condition line of the recording's header ("lang", "en"), in the order
+// given, and a change of a condition before the next frame ("at FRAME lang
+// en"). Nothing when no recording is being made.
+void KitRecordCondition(const char* name, const char* value);
+void KitRecordChange(const char* name, const char* value);
 
 // From now on, one line per presented frame to `path`: "FRAME WORK_US WAIT_MS"
 // (the frame from 0, its real time in microseconds apart from the pacing's
@@ -72,3 +77,23 @@ void KitRestoreState(const KitState* in);
 // The picture most recently presented by FlipScreen, as a 640 x 480 PNG.
 // 0 on success.
 int KitSaveScreenshot(const char* png_path);
+
+// ---- the system under the program ----------------------------------------------
+// Paths are UTF-8 on every system.
+// main's arguments as UTF-8: on Windows read again from the wide command line
+// (main's own are in the system's code page); elsewhere left as they are.
+void KitUtf8Arguments(int* argc, char*** argv);
+// The folder of the running program; 0 when it cannot be told.
+int KitProgramDir(char* out, int size);
+// The system's folder for programs' settings (Linux: $XDG_CONFIG_HOME or
+// ~/.config; Windows: %APPDATA%) or for their data (Linux: $XDG_DATA_HOME or
+// ~/.local/share; Windows: %LOCALAPPDATA%). 0 when there is none.
+enum KitPlayerDirKind { KIT_PLAYER_SETTINGS = 0, KIT_PLAYER_DATA = 1 };
+int KitPlayerDir(int which, char* out, int size);
+// From now on what the program writes to stderr also goes to the file at
+// `path`, where a program started from the desktop without a terminal
+// (Windows) leaves its messages; on Linux stderr is kept as it is.
+void KitLogStderrTo(const char* path);
+// An error that stops the program: on stderr, and where no terminal shows
+// it (Windows) in a message box too.
+void KitReportFatal(const char* utf8);

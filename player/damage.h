@@ -28,5 +28,13 @@ void HurtPlayer(float from_x, int damage, int extras);
 bool PlayerCanBeHit();
 
 void CheckPlayerDeath();
-void RunDeathSequence();
+// What the death sequence reports in a frame; the main loop turns it into a
+// phase.
+enum DeathOutcome {
+  DEATH_NONE,                   // no death, or the player still lies there
+  DEATH_RESTART_AT_START,       // the sequence is over: play again from the stage start
+  DEATH_RESTART_AT_CHECKPOINT,  // ... from the checkpoint
+  DEATH_GAME_OVER,              // ... no life was left
+};
+DeathOutcome RunDeathSequence();
 void DrawStatus();

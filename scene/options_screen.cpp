@@ -7,6 +7,7 @@
 #include "assets/catalogue.h"
 #include "audio/audio.h"
 #include "core/game_options.h"
+#include "core/progress.h"
 #include "core/texts.h"
 
 enum { SCREEN_W = 640, SCREEN_H = 480, MESSAGE_MAX = 192, PATH_MAX_BYTES = 1024 };
@@ -78,17 +79,23 @@ static void Sound(int slot) {
 static void ApplyBindings() { SetBindings(screen.now.bindings); }
 static void ApplyVolumes() { SetPlayerVolumes(screen.now.music, screen.now.effects); }
 
+// The game's own options go through its setters, so that a change made during
+// a recorded run reaches the recording.
 static void ApplyGameOptions() {
   SetLanguage(screen.now.language);
   game_options.speed = screen.now.speed;
   SetAssists((screen.now.invincible ? ASSIST_INVINCIBLE : 0) | (screen.now.specials ? ASSIST_SPECIALS : 0) |
              (screen.now.calm ? ASSIST_CALM : 0));
-  game_options.start_stage = screen.now.start_stage;
   game_options.timer = screen.now.timer;
 }
 
+// Only a stage already reached can be where new games begin; a practice
+// stage given on the command line holds until the player picks another.
+static int LastStartStage() { return progress.reached > START_STAGE_MIN ? progress.reached : START_STAGE_MIN; }
+
 static void ApplyAll() {
   ApplyGameOptions();
+  SetStartStage(screen.now.start_stage);
   ApplyVolumes();
   SetWindowScale(screen.now.scale);
   SetScreenFilter(screen.now.filter);
@@ -124,7 +131,10 @@ static void ChangeItem(int item, int direction) {
     case ITEM_INVINCIBLE: s.invincible = !s.invincible; break;
     case ITEM_SPECIALS: s.specials = !s.specials; break;
     case ITEM_CALM: s.calm = !s.calm; break;
-    case ITEM_START_STAGE: s.start_stage = Step(s.start_stage, direction, 1, START_STAGE_MIN, START_STAGE_MAX); break;
+    case ITEM_START_STAGE:
+      s.start_stage = Step(s.start_stage, direction, 1, START_STAGE_MIN, LastStartStage());
+      SetStartStage(s.start_stage);
+      break;
     case ITEM_TIMER: s.timer = !s.timer; break;
     default: return;
   }

@@ -16,6 +16,25 @@ $SUDO apt-get install -y -q --no-install-recommends \
   xvfb xauth libgl1-mesa-dri desktop-file-utils appstream \
   clang libclang-rt-14-dev
 
+# --- the Windows build (scripts/windows.sh) ------------------------------------
+# MinGW-w64 cross-compiles the game and the static libraries it links, which
+# are built from Debian's own source packages (so apt needs a deb-src entry for
+# the same archive as the binary one); Wine runs the result for the tests;
+# nasm assembles libjpeg-turbo's SIMD code; zip packs what a player downloads.
+if [ "${1:-}" = windows ]; then
+  src=/etc/apt/sources.list.d/grelvane-deb-src
+  if [ ! -e "$src.sources" ] && [ ! -e "$src.list" ]; then
+    if [ -e /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$src.sources" >/dev/null
+    else
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee "$src.list" >/dev/null
+    fi
+    $SUDO apt-get update -q
+  fi
+  $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
+    mingw-w64 wine wine64 nasm zip dpkg-dev
+fi
+
 # The options screen's tests: a window manager on the virtual X screen, as a
 # desktop has one (full screen is asked of it), and real key presses sent to
 # the game's window through the X server's test extension.

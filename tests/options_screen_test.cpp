@@ -22,6 +22,8 @@
 #include "audio/audio.h"
 #include "core/game_options.h"
 #include "core/input.h"
+#include "core/phase.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "core/texts.h"
 #include "kit/kit.h"
@@ -156,9 +158,15 @@ TEST_F(OptionsScreen, EveryChangeIsAppliedAtOnce) {
   EXPECT_EQ(game_options.speed, 60);
   Keys({"Down", "Return"});  // confirm changes a value too: one button is enough
   EXPECT_EQ(game_options.invincible, 1);
-  Keys({"Down", "Right", "Down", "Right", "Down", "Right", "Right", "Down", "Right"});
+  Keys({"Down", "Right", "Down", "Right"});
   EXPECT_EQ(AssistMask(), ASSIST_INVINCIBLE | ASSIST_SPECIALS | ASSIST_CALM);
-  EXPECT_EQ(game_options.start_stage, 3);
+  // New games begin at a stage already reached, and no further.
+  progress.reached = 2;
+  Keys({"Down", "Right", "Right"});
+  EXPECT_EQ(game_options.start_stage, 2);
+  EXPECT_EQ(new_game_stage, 1);
+  progress = Progress{};
+  Keys({"Down", "Right"});
   EXPECT_EQ(game_options.timer, 1);
 }
 

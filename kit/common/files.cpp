@@ -1,12 +1,5 @@
-// Byte- and line-wise reading of the game's data files, and the one way the
-// game writes a file for the player.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+// Byte- and line-wise reading of the game's data files.
 #include <cstdio>
-#include <string>
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
@@ -21,7 +14,7 @@ static FILE* FileOf(int handle) {
 
 int OpenFile(const char* path, int /*mode*/) {
   char buf[1024];
-  FILE* f = fopen(ResolveDataPath(path, buf, sizeof buf), "rb");
+  FILE* f = KitOpenFile(ResolveDataPath(path, buf, sizeof buf), "rb");
   if (!f) return 0;
   for (int i = 0; i < MAX_OPEN_FILES; i++) {
     if (!open_files[i]) {
@@ -94,39 +87,4 @@ int ReadLine(char* buffer, int size, int handle) {
   }
   buffer[n] = 0;
   return n;
-}
-
-// ---- writing a player's file -------------------------------------------------------
-
-static bool MakeFoldersOf(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
-// The temporary file sits in the same folder, so the rename never crosses a
-// file system; it is named after the process, so two games never share one.
-int SaveFileAtomically(const char* path, const char* bytes, int size) {
-  if (!path || !*path || size < 0 || (size > 0 && !bytes)) return -1;
-  std::string target = path;
-  if (!MakeFoldersOf(target)) return -1;
-  std::string temporary = target + ".tmp-" + std::to_string((long)getpid());
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return -1;
-  bool written = true;
-  for (int done = 0; written && done < size;) {
-    ssize_t n = write(fd, bytes + done, (size_t)(size - done));
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += (int)n;
-  }
-  written = written && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
-  if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return -1;
-  }
-  return 0;
 }

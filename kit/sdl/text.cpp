@@ -1,7 +1,7 @@
-// Fonts and text: fonts found through fontconfig and drawn with SDL_ttf, text
-// converted from CP932 at this boundary and kept as textures while in use.
+// Fonts and text: fonts found by the system's means (kit/platform.h) and
+// drawn with SDL_ttf, text converted from CP932 at this boundary and kept as
+// textures while in use.
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
+#include "kit/platform.h"
 #include "kit/sdl/sdl_internal.h"
 
 enum { MAX_FONTS = 64, TEXT_CACHE_SIZE = 256, TEXT_KEY_SIZE = 256, FORMAT_SIZE = 1024 };
@@ -46,39 +47,6 @@ static unsigned long long text_uses;
 
 // ---- finding a font file ------------------------------------------------------
 
-static bool CoversJapanese(FcPattern* font) {
-  FcCharSet* chars;
-  return FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch &&
-         FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x30B4);  // あ ゴ
-}
-
-static bool HasFamily(FcPattern* font, const char* family) {
-  FcChar8* name;
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; i++)
-    if (FcStrCmpIgnoreCase(name, (const FcChar8*)family) == 0) return true;
-  return false;
-}
-
-// The best installed font for `families` (first wins) with Japanese text;
-// `exact` asks for the first family itself. Empty when there is none.
-static std::string MatchFont(const char* const* families, int count, bool exact) {
-  FcPattern* pattern = FcPatternCreate();
-  for (int i = 0; i < count; i++) FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)families[i]);
-  FcPatternAddString(pattern, FC_LANG, (const FcChar8*)"ja");
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
-  std::string path;
-  FcChar8* file;
-  if (font && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && CoversJapanese(font) &&
-      (!exact || HasFamily(font, families[0])))
-    path = (const char*)file;
-  if (font) FcPatternDestroy(font);
-  FcPatternDestroy(pattern);
-  return path;
-}
-
 // UTF-8 whatever the execution character set.
 #define UTF8(text) reinterpret_cast<const char*>(u8##text)
 
@@ -100,10 +68,9 @@ static size_t FindAny(const std::string& name, const char* const* words, int cou
 // An installed font with the name itself, else the nearest Japanese face of
 // the same style (gothic or mincho, proportional or not), else any Japanese font.
 std::string FindFontFile(const std::string& name) {
-  if (!FcInit()) return "";
   const char* asked[1] = {name.c_str()};
   if (!name.empty()) {
-    std::string path = MatchFont(asked, 1, true);
+    std::string path = KitFontFileOf(asked, 1, true);
     if (!path.empty()) return path;
   }
   static const char* const kGothic[] = {UTF8("ゴシック"), UTF8("ｺﾞｼｯｸ"), "Gothic", "GOTHIC"};
@@ -116,7 +83,7 @@ std::string FindFontFile(const std::string& name) {
   else family = proportional ? "IPAPGothic" : "IPAGothic";
   const char* generic = mincho_at != std::string::npos ? "serif" : "sans-serif";
   const char* const chain[3] = {family, generic, "sans-serif"};
-  return MatchFont(chain, 3, false);
+  return KitFontFileOf(chain, 3, false);
 }
 
 // ---- fonts ----------------------------------------------------------------------
@@ -269,8 +236,22 @@ static int DrawLines(const SdlFont* font, int x, int y, unsigned color, const ch
   }
 }
 
+// A plain gothic for DrawText; the log is the same with an edge, to read
+// over any picture. Opened with the first text they draw, not with the kit:
+// looking a font up starts fontconfig, 10 ms that the title does not need.
+static bool kit_fonts_tried;
+
+static void OpenKitFonts() {
+  if (kit_fonts_tried) return;
+  kit_fonts_tried = true;
+  if (!OpenFont(&default_font, "IPAGothic", DEFAULT_FONT_SIZE, 4, FONT_NORMAL, -1, 0) ||
+      !OpenFont(&log_font, "IPAGothic", 14, 4, FONT_ANTIALIAS_EDGE, 1, 0))
+    fprintf(stderr, "kit: no font for the kit's own text: %s\n", SDL_GetError());
+}
+
 int DrawText(int x, int y, unsigned color, const char* format, ...) {
   FORMAT_ARGUMENTS(text, format);
+  OpenKitFonts();
   return DrawLines(&default_font, x, y, color, text, false);
 }
 
@@ -327,7 +308,9 @@ int PrintDebug(const char* format, ...) {
 // whatever the game last set.
 void DrawDebugLog() {
   int count = DebugLogLineCount();
-  if (count == 0 || !log_font.active) return;
+  if (count == 0) return;
+  OpenKitFonts();
+  if (!log_font.active) return;
   DrawState saved = draw_state;
   draw_state = {BLEND_NONE, 0, 255, 255, 255, 0};
   int skip = TTF_FontLineSkip(log_font.face);
@@ -341,12 +324,8 @@ void DrawDebugLog() {
 // ---- start and end ------------------------------------------------------------------
 
 int InitText() {
-  if (!TTF_WasInit() && TTF_Init() != 0) return -1;
-  // A plain gothic for DrawText; the log is the same with an edge, to read
-  // over any picture.
-  if (!OpenFont(&default_font, "IPAGothic", DEFAULT_FONT_SIZE, 4, FONT_NORMAL, -1, 0)) return -1;
-  if (!OpenFont(&log_font, "IPAGothic", 14, 4, FONT_ANTIALIAS_EDGE, 1, 0)) return -1;
-  return 0;
+  kit_fonts_tried = false;
+  return !TTF_WasInit() && TTF_Init() != 0 ? -1 : 0;
 }
 
 void QuitText() {
@@ -359,5 +338,5 @@ void QuitText() {
   CloseFont(&default_font);
   CloseFont(&log_font);
   if (TTF_WasInit()) TTF_Quit();
-  FcFini();  // fontconfig's cache, loaded by the first font looked up
+  KitForgetFonts();
 }

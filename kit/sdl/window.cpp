@@ -3,9 +3,7 @@
 #include <SDL_image.h>
 
 #include <sched.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -13,6 +11,7 @@
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
+#include "kit/platform.h"
 #include "kit/sdl/sdl_internal.h"
 
 SdlScreen screen;
@@ -121,12 +120,14 @@ static int OpenScreen() {
   screen.back_buffer = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_TARGET, SCREEN_W, SCREEN_H);
   if (!screen.back_buffer) return -1;
+  OpenDrawing();
   SDL_SetTextureBlendMode(screen.back_buffer, SDL_BLENDMODE_NONE);
   return SDL_SetRenderTarget(screen.renderer, screen.back_buffer);
 }
 
 static void CloseScreen() {
   DropEnlarged();
+  if (screen.renderer) CloseDrawing();
   if (screen.back_buffer) SDL_DestroyTexture(screen.back_buffer);
   if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
   if (screen.window) SDL_DestroyWindow(screen.window);
@@ -197,34 +198,27 @@ static bool IsFullScreenToggle(const SDL_KeyboardEvent& key) {
   return code == SDL_SCANCODE_F11 || (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER));
 }
 
-// Every folder of `path` that is missing, made in turn.
-static bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-    std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
-
 // F12: the picture on the screen (the back buffer holds it until the next
 // ClearScreen) as grelvane-DATE-TIME.png in the player's screenshot folder,
 // never over an older one; where it went, or why not, is said on stderr.
 static void SaveScreenshotForThePlayer() {
   const char* dir = KitConfig().screenshot_dir;
   if (!dir || !*dir || !screen.back_buffer) return;
-  if (!MakeFolders(dir)) {
+  if (!KitMakeFolders(dir)) {
     fprintf(stderr, "grelvane: cannot make the screenshot folder %s\n", dir);
     return;
   }
   time_t now = time(nullptr);
   char stamp[32];
   strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", localtime(&now));
-  std::string path;
-  struct stat existing;
-  for (int n = 1; n == 1 || stat(path.c_str(), &existing) == 0; n++)
-    path = std::string(dir) + "/grelvane-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
-  if (KitSaveScreenshot(path.c_str()) == 0) fprintf(stderr, "grelvane: screenshot saved to %s\n", path.c_str());
-  else fprintf(stderr, "grelvane: could not write the screenshot %s\n", path.c_str());
+  char path[1024];
+  for (int n = 1; n == 1 || KitPathExists(path); n++) {
+    char number[16] = "";
+    if (n > 1) snprintf(number, sizeof number, "-%d", n);
+    snprintf(path, sizeof path, "%s/grelvane-%s%s.png", dir, stamp, number);
+  }
+  if (KitSaveScreenshot(path) == 0) fprintf(stderr, "grelvane: screenshot saved to %s\n", path);
+  else fprintf(stderr, "grelvane: could not write the screenshot %s\n", path);
 }
 
 int PumpMessages() {

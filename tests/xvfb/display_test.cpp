@@ -243,10 +243,16 @@ TEST_F(ResizedWindowTest, SharpFillsTheWindowAndStaysCrisperThanSmooth) {
 // Full screen on the screen the test runs on (under a window manager): the
 // picture is as high as the screen, 4:3, centred, and sharp.
 TEST_F(WindowTest, FullScreenFillsTheScreensHeight) {
-  Display* display = XOpenDisplay(nullptr);
+  dir_ = TestDir();
+  KitHostConfig config;
+  config.data_root = dir_.c_str();
+  KitConfigure(config);
+  ChangeWindowMode(0);
+  ASSERT_EQ(StartKit(), 0);
+  ASSERT_EQ(SetDrawTargetBack(-2), 0);
+  Display* display = XDisplayOf(screen.window);
   ASSERT_NE(display, nullptr);
   int screen_w = DisplayWidth(display, DefaultScreen(display)), screen_h = DisplayHeight(display, DefaultScreen(display));
-  XCloseDisplay(display);
   struct Case {
     int screen_w, screen_h;
     SDL_Rect picture;
@@ -255,14 +261,6 @@ TEST_F(WindowTest, FullScreenFillsTheScreensHeight) {
   for (const Case& k : cases)
     if (k.screen_w == screen_w && k.screen_h == screen_h) c = &k;
   if (!c) GTEST_SKIP() << "not a screen of the table: " << screen_w << "x" << screen_h;
-
-  dir_ = TestDir();
-  KitHostConfig config;
-  config.data_root = dir_.c_str();
-  KitConfigure(config);
-  ChangeWindowMode(0);
-  ASSERT_EQ(StartKit(), 0);
-  ASSERT_EQ(SetDrawTargetBack(-2), 0);
   int image = LoadImage(MakePng(dir_ + "/halves.png", 640, 480, [](int x, int) -> uint32_t {
                           if (x == 100) return 0xFF000000;
                           return x < 320 ? 0xFFFFFFFF : 0xFFFF0000;

@@ -92,6 +92,18 @@ std::vector<std::pair<long long, long long>> JumpStretches(const std::string& re
   return stretches;
 }
 
+// The phase of the last whole line of the trace written so far (the game
+// writes a line a frame; the file fills as the game goes), -1 for none yet.
+int PhaseNow(const std::string& trace_path) {
+  std::string trace = ReadAll(trace_path);
+  size_t end = trace.rfind('\n');
+  if (end == std::string::npos) return -1;
+  size_t start = trace.rfind('\n', end - 1);
+  std::string line = trace.substr(start == std::string::npos ? 0 : start + 1, end);
+  size_t at = line.find("\"func_state\":");
+  return at == std::string::npos ? -1 : atoi(line.c_str() + at + 13);
+}
+
 // The player's vertical speed in each frame of the trace.
 std::vector<double> VerticalSpeeds(const std::string& trace) {
   std::vector<double> speeds;
@@ -135,8 +147,14 @@ TEST(RebindingInTheProgram, TheNewKeyJumpsAndTheOldOneNoLonger) {
   XSync(display, False);
   Keyboard keys(display);
 
-  keys.Tap(XK_z);  // past the splash to the title
-  usleep(500000);
+  const std::string trace = dir + "/trace.jsonl";
+  // Taps `key` until the game is in `phase` (10 s at most).
+  auto tap_until = [&](KeySym key, int phase) {
+    for (int i = 0; i < 50 && PhaseNow(trace) != phase; i++) keys.Tap(key);
+    return PhaseNow(trace) == phase;
+  };
+  ASSERT_TRUE(tap_until(XK_z, 10)) << "not at the title";
+  usleep(300000);
   keys.Tap(XK_F1);
   keys.Tap(XK_Down, 12);  // "keyboard controls"
   keys.Tap(XK_Return);
@@ -145,9 +163,7 @@ TEST(RebindingInTheProgram, TheNewKeyJumpsAndTheOldOneNoLonger) {
   keys.Tap(XK_j);
   keys.Tap(XK_Escape, 2);  // back to the main page, and out
   usleep(300000);
-  keys.Tap(XK_z);  // start
-  usleep(500000);
-  keys.Tap(XK_z, 4);  // the opening conversation, one line
+  ASSERT_TRUE(tap_until(XK_z, 30)) << "not in play";  // start, and the one-line opening conversation
   usleep(500000);
   // X held (jump's old key), then J (its new one).
   keys.Hold(XK_x, true);
@@ -159,8 +175,7 @@ TEST(RebindingInTheProgram, TheNewKeyJumpsAndTheOldOneNoLonger) {
   keys.Hold(XK_j, false);
   usleep(800000);
   // Quit from the pause menu, so the trace and the recording are written.
-  keys.Tap(XK_Escape);
-  usleep(200000);
+  ASSERT_TRUE(tap_until(XK_Escape, 300)) << "not paused";
   keys.Tap(XK_Down, 2);
   keys.Tap(XK_z);
   int status = -1;

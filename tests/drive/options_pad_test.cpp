@@ -13,6 +13,7 @@
 
 #include "core/input.h"
 #include "core/settings.h"
+#include "app/program.h"
 #include "drive/drive.h"
 #include "kit/kit.h"
 #include "scene/options_screen.h"
@@ -93,6 +94,43 @@ TEST_F(OptionsWithAPad, BackOpensItAndAButtonIsReboundByPressingIt) {
   EXPECT_EQ(CheckStatePad(btn_jump), 0);
   EXPECT_GT(CheckStatePad(btn_skip), 0);
   Hold(SDL_CONTROLLER_BUTTON_A, false);
+}
+
+// A language chosen on the screen during a recorded run goes into the
+// recording as a change before the keys of the frame after the screen; the
+// screen's own still frames are no frames of the recording.
+TEST(OptionsInARecording, ALanguageChosenOnTheScreenIsRecordedAtItsFrame) {
+  std::string path = testing::TempDir() + "grelvane-options-recording-" + std::to_string(getpid()) + ".replay";
+  DriveOptions options;
+  options.data_root = DATA_DIR;
+  ASSERT_EQ(DriveStart(options), 0);
+  SetUpOptionsScreen(DefaultSettings(), "");
+  ASSERT_TRUE(DriveTapUntilState(STATE_TITLE_10, KeyBit(RKEY_SHOT), 1200));
+  DriveUseDevices();
+  StartRecording(path.c_str(), 1);
+  auto press = [](SDL_Scancode key) {
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = key;
+    SDL_PushEvent(&event);
+    DriveFrame();
+  };
+  DriveFrame();
+  DriveFrame();
+  press(SDL_SCANCODE_F1);
+  press(SDL_SCANCODE_RIGHT);
+  ASSERT_TRUE(OptionsScreenIsOpen());
+  press(SDL_SCANCODE_ESCAPE);  // left: the game's third frame runs in this pass
+  EXPECT_FALSE(OptionsScreenIsOpen());
+  DriveFrame();
+  DriveEnd();
+  std::stringstream replay;
+  replay << std::ifstream(path).rdbuf();
+  EXPECT_NE(replay.str().find("\nlang ja\n"), std::string::npos) << replay.str();
+  // Two frames, the change, the frame of the leaving pass and one more.
+  EXPECT_NE(replay.str().find("\n2 -\nat 2 lang en\n2 -\n"), std::string::npos) << replay.str();
+  unlink(path.c_str());
 }
 
 }  // namespace

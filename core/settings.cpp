@@ -595,6 +595,33 @@ static bool SectionMissing(const RewritePlan& plan, int section) {
   return false;
 }
 
+// Ends the last line written, which the file left open (a CR alone becomes CR LF).
+static void EndLine(Output* o, const char* newline) {
+  PutText(o, o->n && o->p[o->n - 1] == '\r' ? "\n" : newline);
+}
+
+// The line with its value replaced, the rest of it kept; a line that would
+// grow past what the reader reads loses its comment first, then its spacing.
+static void PutEdited(Output* o, Span line, Span value, const SettingRow& row, int slot, const char* text) {
+  size_t before = (size_t)(value.p - line.p), after = (size_t)(line.p + line.n - (value.p + value.n));
+  bool space = value.n == 0 && !IsBlank(value.p[-1]);
+  size_t length = strlen(text);
+  if (before + space + length + after <= SETTINGS_LINE_MAX) {
+    Put(o, line.p, before);
+    if (space) PutText(o, " ");
+    PutText(o, text);
+    Put(o, value.p + value.n, after);
+  } else if (before + space + length <= SETTINGS_LINE_MAX) {
+    Put(o, line.p, before);
+    if (space) PutText(o, " ");
+    PutText(o, text);
+  } else {
+    PutText(o, SettingName(row, slot));
+    PutText(o, " = ");
+    PutText(o, text);
+  }
+}
+
 int RewriteSettings(const char* text, size_t length, const Settings& before, const Settings& after, bool reset,
                     char* out, size_t size) {
   static RewritePlan plan;
@@ -612,40 +639,39 @@ int RewriteSettings(const char* text, size_t length, const Settings& before, con
   Parser p = {&scratch, &report, 0, -1, false};
   Span line;
   size_t ending = 0;
-  bool first = true, last_blank = true;
+  bool first = true, last_blank = true, unterminated = false;
   LineInfo info;
   while (NextLine(&walk, &line, &ending)) {
     if (first && ending == 2) newline = "\r\n";
     first = false;
     ReadLineInfo(&p, line, &info);
     int slot = info.kind == LINE_SETTING && info.row >= 0 ? SlotOf(info.row, info.game_key) : -1;
-    if (slot >= 0 && plan.edit[slot] == EDIT_REMOVE) continue;
-    if (slot >= 0 && plan.edit[slot] == EDIT_SET && plan.target[slot] == walk.line) {
-      Put(&o, line.p, (size_t)(info.value.p - line.p));
-      if (info.value.n == 0 && !IsBlank(info.value.p[-1])) PutText(&o, " ");
-      PutText(&o, plan.value[slot]);
-      Put(&o, info.value.p + info.value.n, (size_t)(line.p + line.n - (info.value.p + info.value.n)));
+    if (slot >= 0 && plan.edit[slot] == EDIT_REMOVE) {
+      // Gone; what the section lacks still goes where this line stood.
     } else {
-      Put(&o, line.p, line.n);
+      if (slot >= 0 && plan.edit[slot] == EDIT_SET && plan.target[slot] == walk.line)
+        PutEdited(&o, line, info.value, kRows[slot / RKEY_COUNT], slot, plan.value[slot]);
+      else
+        Put(&o, line.p, line.n);
+      Put(&o, line.p + line.n, ending);
+      last_blank = info.kind == LINE_BLANK && Trim(line).n == 0;
+      unterminated = ending == 0 || line.p[line.n + ending - 1] != '\n';  // none, or a lone CR at the end
     }
-    Put(&o, line.p + line.n, ending);
-    last_blank = info.kind == LINE_BLANK && Trim(line).n == 0;
     for (int section = 0; section < kSections.count; section++) {
       if (plan.anchor[section] != walk.line) continue;
-      if (!ending) PutText(&o, newline), ending = 1;
+      if (unterminated) EndLine(&o, newline), unterminated = false;
       PutMissing(&o, plan, section, newline);
     }
   }
   for (int section = 0; section < kSections.count; section++) {
     if (!SectionMissing(plan, section)) continue;
-    if (o.n > mark && !ending) PutText(&o, newline);
+    if (unterminated) EndLine(&o, newline), unterminated = false;
     if (o.n > mark && !last_blank) PutText(&o, newline);
     PutText(&o, "[");
     PutText(&o, kSections.names[section]);
     PutText(&o, "]");
     PutText(&o, newline);
     PutMissing(&o, plan, section, newline);
-    ending = 1;
     last_blank = false;
   }
   return o.full ? -1 : (int)o.n;

@@ -92,6 +92,12 @@ TEST(SettingsWriter, OnlyWhatChangedChangesAndTheRestOfTheFileStays) {
        "[pad]\nmappings = pads.txt\n[colours]\nsky = blue\n",
        [](Settings* s) { *s = DefaultSettings(); }, true,
        "# mine\n[display]\n[keys]\n[pad]\nmappings = pads.txt\n[colours]\nsky = blue\n"},
+      {"reset: a key added where the section's last line was taken out",
+       "[display]\nscale = 3\n[sound]\nmusic = 5",
+       [](Settings* s) { *s = DefaultSettings(), s->filter = FILTER_PIXEL; }, true,
+       "[display]\nfilter = pixel\n[sound]\n"},
+      {"a last line ending in a lone CR is ended as CR LF", "[sound]\r\nloud = 1\r",
+       [](Settings* s) { s->music = 20; }, false, "[sound]\r\nloud = 1\r\nmusic = 20\r\n"},
       {"reset, then a change made after it", "[sound]\nmusic = 10\nmusic = 20\neffects = 5\n",
        [](Settings* s) { *s = DefaultSettings(), s->effects = 70; }, true, "[sound]\neffects = 70\n"},
   };

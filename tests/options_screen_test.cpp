@@ -357,6 +357,28 @@ TEST_F(OptionsScreen, EveryPageFitsThePictureInBothLanguages) {
   }
 }
 
+// The title's line of keys: as bound now, in the game's language, and the
+// pad's buttons while a pad is plugged in.
+TEST_F(OptionsScreen, TheTitleNamesTheKeysANewPlayerNeeds) {
+  auto line = [] {
+    RecClearCalls();
+    DrawControlsLine(452);
+    std::vector<RecordedCall> drawn = RecCallsOf("DrawTextWithFont");
+    return drawn.size() == 1 ? drawn[0].text : std::string("(not one line)");
+  };
+  SetLanguage(LANGUAGE_EN);
+  EXPECT_EQ(line(), std::string("Z Shoot / OK　X Jump　Left Shift Special　Escape Pause　F1 Options"));
+  KitBindings b = KitDefaultBindings();
+  b.keys[RKEY_JUMP][0] = Key("Space");
+  SetBindings(b);
+  EXPECT_NE(line().find("Space Jump"), std::string::npos);
+  RecSetPadConnected(1);
+  EXPECT_EQ(line(), std::string("X Shoot / OK　A Jump　B Special　Start Pause　Back Options"));
+  SetLanguage(LANGUAGE_JA);
+  EXPECT_NE(line().find(GameText(TEXT_ACTION_JUMP)), std::string::npos);
+  RecSetPadConnected(0);
+}
+
 // ---- in the game -----------------------------------------------------------------------
 
 // The game on the recording kit with keys held by the test, its trace kept.

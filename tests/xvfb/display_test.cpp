@@ -342,6 +342,21 @@ TEST_F(WindowTest, F11AndAltEnterToggleFullScreen) {
   EXPECT_EQ(FlipScreen(), 0);
 }
 
+// The scale changed while the game runs: the window takes the new size at
+// once, as far as the screen allows.
+TEST_F(WindowTest, TheScaleChangesTheWindowAtOnce) {
+  Open(1, KIT_FILTER_SHARP);
+  for (int scale : {2, 1, 4}) {
+    SCOPED_TRACE(scale);
+    ASSERT_EQ(SetWindowScale(scale), 0);
+    Settle();
+    SDL_Rect x = XGeometry(screen.window);
+    EXPECT_EQ(x.w, scale == 1 ? 640 : 1280);
+    EXPECT_EQ(x.h, scale == 1 ? 480 : 960);
+  }
+  EXPECT_EQ(SetWindowScale(5), -1);
+}
+
 // Started full screen, a toggle gives the window of the scale's size.
 TEST_F(WindowTest, AFullScreenStartTogglesToTheScaledWindow) {
   dir_ = TestDir();

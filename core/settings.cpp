@@ -563,6 +563,7 @@ struct Output {
 };
 
 static void Put(Output* o, const char* bytes, size_t n) {
+  if (n == 0) return;
   if (o->n + n > o->size) {
     o->full = true;
     return;

@@ -26,19 +26,14 @@
 #include "scene/timer.h"
 #include "scene/script.h"
 #include "stage/camera.h"
+#include "stage/stage_rows.h"
 #include "stage/stage_setup.h"
 #include "stage/stage_start.h"
 
-const StageRoutine stage_setup_table[4] = {SetUpStage1, SetUpStage2, SetUpStage3,
-                                           SetUpStage4};
-const StageRoutine stage_start_table[4] = {SetUpStageStart1, SetUpStageStart2,
-                                           SetUpStageStart3, SetUpStageStart4};
-const StageRoutine checkpoint_start_table[4] = {
-    SetUpCheckpointStart1, SetUpCheckpointStart2, SetUpCheckpointStart3,
-    SetUpCheckpointStart4};
+// The ending's conversations are numbered after the last stage's.
+static const int kEndingScripts = STAGE_COUNT;
 
-static const float kCheckpointX = 19300;
-static const float kBossGateX = 19880;
+static const StageRow& CurrentStage() { return stage_rows[stage_index]; }
 
 void ResetPlayerForNewGame() {
   ClearNewGameRecords();
@@ -54,8 +49,8 @@ void ResetPlayerForNewGame() {
   player.special_stock = 3;
 }
 
-int PassedCheckpoint() { return player.x >= kCheckpointX ? 1 : 0; }
-int ReachedBossGate() { return player.x >= kBossGateX ? 1 : 0; }
+int PassedCheckpoint() { return player.x >= CurrentStage().checkpoint_x ? 1 : 0; }
+int ReachedBossGate() { return player.x >= CurrentStage().boss_gate_x ? 1 : 0; }
 
 // ---- handlers, one per phase --------------------------------------------------
 // The handlers of play are the one place that orders the layers of the
@@ -135,13 +130,13 @@ static void Title() {
 
 static void LoadStage() {
   memset(bosses, 0, sizeof bosses);
-  stage_setup_table[stage_index]();
+  SetUpStage(CurrentStage());
   func_state = STATE_STAGE_START_19;
 }
 
 static void StageStart() {
   FinishLoadingBehindTheTitle();
-  stage_start_table[stage_index]();
+  StartPlay(CurrentStage(), CurrentStage().start);
   LoadScript(stage_index, 1);
   func_state = STATE_OPENING_CONVERSATION_20;
 }
@@ -157,7 +152,7 @@ static void OpeningConversation() {
 }
 
 static void RestartAtStageStart() {
-  stage_start_table[stage_index]();
+  StartPlay(CurrentStage(), CurrentStage().start);
   state_timer = 0;
   func_state = STATE_PLAY_30;
 }
@@ -178,7 +173,7 @@ static DeathOutcome PlayerSteps() {
   UpdatePlayer();
   UpdatePlayerShooting();
   CheckPlayerDeath();
-  DeathOutcome death = RunDeathSequence();
+  DeathOutcome death = RunDeathSequence(CurrentStage().restart_x);
   DrawPlayerShots();
   return death;
 }
@@ -208,7 +203,7 @@ static void PlayFirstPart() {
 }
 
 static void RestartAtCheckpoint() {
-  checkpoint_start_table[stage_index]();
+  StartPlay(CurrentStage(), CurrentStage().checkpoint);
   func_state = STATE_BOSS_APPROACH_33;
 }
 
@@ -238,7 +233,7 @@ static void PanToArena() {
 }
 
 static void BossEntrance() {
-  StartBossFight();
+  StartBossFight(CurrentStage().bosses);
   LoadScript(stage_index, 2);
   DrawStageAndPlayer();
   PanToArena();
@@ -272,7 +267,7 @@ static void BossFight() {
   UpdatePlayerShooting();
   DrawPlayerShots();
   CheckPlayerDeath();
-  DeathOutcome death = RunDeathSequence();
+  DeathOutcome death = RunDeathSequence(CurrentStage().restart_x);
   bool bosses_down = UpdateBosses();
   DrawBosses();
   UpdatePatterns();
@@ -305,13 +300,13 @@ static void StageFadeOut() {
 
 static void NextStage() {
   stage_index += 1;
-  func_state = stage_index >= 4 ? STATE_ENDING_START_79 : STATE_LOAD_STAGE_11;
+  func_state = stage_index >= STAGE_COUNT ? STATE_ENDING_START_79 : STATE_LOAD_STAGE_11;
 }
 
 static void EndingStart() {
   StopSound(music.music_handle);
   fade_level = 255;
-  LoadScript(4, 1);
+  LoadScript(kEndingScripts, 1);
   stage_index = 0;
   DrawPlayer();
   func_state = STATE_ENDING_PART1_80;
@@ -323,7 +318,7 @@ static void EndingPart1() {
 }
 
 static void EndingLoadPart2() {
-  LoadScript(4, 2);
+  LoadScript(kEndingScripts, 2);
   func_state = STATE_ENDING_PART2_82;
 }
 
@@ -333,7 +328,7 @@ static void EndingPart2() {
 }
 
 static void EndingLoadPart3() {
-  LoadScript(4, 3);
+  LoadScript(kEndingScripts, 3);
   func_state = STATE_ENDING_PART3_84;
 }
 
@@ -495,7 +490,7 @@ int RunStateHandler() {
 
 static void DrawFrameRateReadout() {
   if (avg_frame_ms == 0) return;
-  DrawText(0, 464, MakeColor(0, 0, 0), "[%.1f]", 1000 / avg_frame_ms);
+  DrawText(0, SCREEN_H - 16, MakeColor(0, 0, 0), "[%.1f]", 1000 / avg_frame_ms);
 }
 
 // The assist speed slows play only, the phases in which the player moves and

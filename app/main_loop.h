@@ -4,12 +4,9 @@
 #include "core/phase.h"
 #include "scene/pause.h"
 
-typedef void (*StageRoutine)();
-extern const StageRoutine stage_setup_table[4];
-extern const StageRoutine stage_start_table[4];
-extern const StageRoutine checkpoint_start_table[4];
-
 void ResetPlayerForNewGame();
+// Whether the player has passed the current stage's checkpoint line, or
+// reached its boss gate (stage_rows).
 int PassedCheckpoint();
 int ReachedBossGate();
 

@@ -25,7 +25,7 @@ struct Options {
   const char* trace_path;   // --trace FILE
   const char* timings_path; // --timings FILE
   const char* trace_only;   // --trace-only KEYS
-  int stage;                // --stage N: 1..4, 0 = from the first
+  int stage;                // --stage N: 1..STAGE_COUNT, 0 = from the first
   int screenshot_count;
   Screenshot screenshots[MAX_SCREENSHOTS];
   int options_screenshot_count;

@@ -49,7 +49,7 @@ static bool ParseSettings(int argc, char** argv, Settings* s) {
       s->data_dir = value, i++;
     } else if (!strcmp(arg, "--seed") && ParseNumber(value, 0, 4294967295.0, &v)) {
       s->seed = (uint32_t)v, i++;
-    } else if (!strcmp(arg, "--stage") && ParseNumber(value, 1, 4, &v) && v == (int)v) {
+    } else if (!strcmp(arg, "--stage") && ParseNumber(value, 1, STAGE_COUNT, &v) && v == (int)v) {
       s->stage = (int)v, i++;
     } else if (!strcmp(arg, "--lang") && ParseLanguage(value, &s->language)) {
       i++;
@@ -91,7 +91,7 @@ static void PrintProgress(double started, const char* note) {
 
 // Plays until the end, or until the search is stuck or out of time (then
 // says where and returns false).
-static bool Play(const Settings& s, double started, double search_seconds[4]) {
+static bool Play(const Settings& s, double started, double search_seconds[STAGE_COUNT]) {
   bool ending_seen = false, in_play = false, in_fight = false;
   int lives = -1;
   double last_print = 0, last = Now();
@@ -116,7 +116,7 @@ static bool Play(const Settings& s, double started, double search_seconds[4]) {
       Step(MenuKeys());
     }
     double now = Now();
-    search_seconds[stage_index >= 0 && stage_index < 4 ? stage_index : 3] += now - last;
+    search_seconds[stage_index >= 0 && stage_index < STAGE_COUNT ? stage_index : STAGE_COUNT - 1] += now - last;
     last = now;
     if (result == SEARCH_STUCK) {
       PrintProgress(started, where);
@@ -142,7 +142,7 @@ struct StageFigures {
 };
 
 struct Summary {
-  StageFigures stages[4];
+  StageFigures stages[STAGE_COUNT];
   std::string milestones;  // one line per change of phase
   bool finished = false;
 };
@@ -167,7 +167,7 @@ static void Summarize(int stage, Summary* sum) {
     sum->finished = Finished(stage, &ending_seen);
     // The load that ends a one-stage run belongs to the stage after it.
     bool on_stage = func_state >= STATE_LOAD_STAGE_11 && func_state <= STATE_NEXT_STAGE_62 &&
-                    stage_index >= 0 && stage_index < 4 && !sum->finished;
+                    stage_index >= 0 && stage_index < STAGE_COUNT && !sum->finished;
     if (on_stage) {
       StageFigures& f = sum->stages[stage_index];
       f.frames++;
@@ -187,7 +187,7 @@ static std::string Figures(const Summary& sum, const double* search_seconds) {
   StageFigures total;
   double total_seconds = 0;
   char line[120];
-  for (int i = 0; i < 4; i++) {
+  for (int i = 0; i < STAGE_COUNT; i++) {
     const StageFigures& f = sum.stages[i];
     if (!f.frames) continue;
     snprintf(line, sizeof line, "%5d  %6lld  %7.1f  %10d  %8d", i + 1, f.frames, f.frames / 3600.0,
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double started = Now();
-  double search_seconds[4] = {};
+  double search_seconds[STAGE_COUNT] = {};
   if (!Play(s, started, search_seconds)) return 1;
 
   Summary sum;

@@ -21,9 +21,6 @@ BossImageSet boss_images[BOSS_RECORDS];
 int boss_hp_unit_image;
 int boss_hp_box_image;
 
-const BossChooser boss_choosers[5] = {ChooseHondraAction, ChooseGelminaAction, ChooseDolcetAction,
-                                      ChooseVaunraAction, ChooseScelineAction};
-
 static const float kBossRadius = 40;
 static const float kStandHeight = 48;   // body centre above the floor line
 static const float kWallDistance = 40;  // body centre from a wall line
@@ -35,22 +32,17 @@ static const int kBurstDamage = 2;
 
 // ---- entry --------------------------------------------------------------------
 
-struct BossEntry {
-  int behaviour;
-  int hp;
-  int flying;
-};
-
 // The fight always begins the same way, so a restart at the boss plays like
 // the first attempt: what the last attempt left moving, fading, blinking or
 // half-way through an action is cleared too.
-static void EnterBoss(int i, const BossEntry& entry) {
+static void EnterBoss(int i, BossKind kind) {
+  const BossRow& row = boss_rows[kind];
   BossRecord* b = &bosses[i];
   b->x = b->spawn_x;
   b->y = b->spawn_y;
   b->vx = 0;
   b->vy = 0;
-  b->state = 1;
+  b->state = BOSS_FIGHTING_1;
   b->action_timer = 0;
   b->action = 0;
   b->hurt_timer = 0;
@@ -59,46 +51,19 @@ static void EnterBoss(int i, const BossEntry& entry) {
   b->fade_enabled = 0;
   b->alpha = 0;
   b->radius = kBossRadius;
-  b->max_hp = entry.hp;
-  b->hp = entry.hp;
+  b->max_hp = row.hp;
+  b->hp = row.hp;
   b->facing_right = 0;
-  b->behaviour = entry.behaviour;
+  b->behaviour = kind;
   b->can_be_hit = 1;
-  if (entry.flying >= 0) b->flying = (unsigned char)entry.flying;
+  b->flying = row.flying;
 }
 
-// flying -1: the second boss keeps the flag the stage load cleared.
-static const BossEntry kStageBosses[4][BOSS_RECORDS] = {
-    // behaviour  hp   flying      behaviour  hp   flying
-    {{0, 256, 0}, /* alone */ {-1, 0, 0}},   // hondra
-    {{1, 320, 1}, /* alone */ {-1, 0, 0}},   // gelmina
-    {{2, 384, 0}, /* alone */ {-1, 0, 0}},   // dolcet
-    {{3, 448, 0}, {4, 448, -1}},             // vaunra and sceline
-};
-
-static void EnterStageBosses(int stage) {
+void StartBossFight(const BossKind (&kinds)[BOSS_RECORDS]) {
   for (int i = 0; i < BOSS_RECORDS; i++) {
-    const BossEntry& entry = kStageBosses[stage][i];
-    if (entry.behaviour < 0) {
-      bosses[i].state = 0;
-    } else {
-      EnterBoss(i, entry);
-    }
+    if (kinds[i] >= 0 && kinds[i] < BOSS_KINDS) EnterBoss(i, kinds[i]);
+    else bosses[i].state = BOSS_ABSENT_0;
   }
-}
-
-static void EnterStage1Bosses() { EnterStageBosses(0); }
-static void EnterStage2Bosses() { EnterStageBosses(1); }
-static void EnterStage3Bosses() { EnterStageBosses(2); }
-static void EnterStage4Bosses() { EnterStageBosses(3); }
-
-typedef void (*BossEntryRoutine)();
-static const BossEntryRoutine kEntryRoutines[4] = {EnterStage1Bosses, EnterStage2Bosses,
-                                                   EnterStage3Bosses, EnterStage4Bosses};
-
-void StartBossFight() {
-  if (stage_index < 0 || stage_index > 3) return;
-  kEntryRoutines[stage_index]();
 }
 
 // ---- shared action helpers ----------------------------------------------------
@@ -191,7 +156,7 @@ static void StepHurt(BossRecord* b) {
     b->pose = POSE_HURT;  // the hurt picture wins over casting
   } else if (b->hurt_timer == 60) {
     b->hurt_timer = 0;
-    b->state = 1;
+    b->state = BOSS_FIGHTING_1;
   }
 }
 
@@ -200,8 +165,8 @@ static void StepBoss(int i) {
   b->pose = POSE_NORMAL;
   b->can_be_hit = 1;
   if (b->casting) b->pose = POSE_SHOOTING;
-  if (b->state == 2) StepHurt(b);
-  boss_choosers[b->behaviour](i);
+  if (b->state == BOSS_HURT_2) StepHurt(b);
+  boss_rows[b->behaviour].chooser(i);
   if (!b->flying) BossTerrainStep(b);
   b->y += b->vy;
   b->x += b->vx;
@@ -213,8 +178,8 @@ static void StepBoss(int i) {
 static void StepBosses() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     BossRecord* b = &bosses[i];
-    if (b->state > 0) StepBoss(i);
-    if (b->action_timer > 0 && b->hp < 0) b->state = 0;
+    if (b->state != BOSS_ABSENT_0) StepBoss(i);
+    if (b->action_timer > 0 && b->hp < 0) b->state = BOSS_ABSENT_0;
   }
 }
 
@@ -224,7 +189,7 @@ static void StepBosses() {
 static void CheckBossContact() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     const BossRecord* b = &bosses[i];
-    if (b->state != 1 && b->state != 2) continue;
+    if (b->state != BOSS_FIGHTING_1 && b->state != BOSS_HURT_2) continue;
     if (!PlayerCanBeHit()) continue;
     if (!CirclesOverlap(player.x, player.y, b->x, b->y, b->radius + kPlayerBodyReach)) continue;
     HurtPlayer(b->x, 1, HURT_SHOWS_POSE);  // a touch makes no sound
@@ -235,13 +200,13 @@ static void CheckBossContact() {
 static void CheckShotsOnBosses() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     BossRecord* b = &bosses[i];
-    if (b->state != 1 || b->can_be_hit != 1) continue;
+    if (b->state != BOSS_FIGHTING_1 || b->can_be_hit != 1) continue;
     for (int k = 0; k < PLAYER_SHOT_SLOTS; k++) {
       PlayerShot* s = &player_shots[k];
       if (!s->active) continue;
       if (!CirclesOverlap(s->x, s->y, b->x, b->y, b->radius + s->radius)) continue;
       b->hp -= s->power;
-      b->state = 2;
+      b->state = BOSS_HURT_2;
       s->active = 0;
       se_request[SE_ENEMY_DAMAGE] = 1;
     }
@@ -256,7 +221,7 @@ static void CheckBurstsOnBosses() {
     if (!e->active || e->kind != EFFECT_BURST) continue;
     for (int i = 0; i < BOSS_RECORDS; i++) {
       BossRecord* b = &bosses[i];
-      if (b->state == 0) continue;
+      if (b->state == BOSS_ABSENT_0) continue;
       if (!CirclesOverlap(e->x, e->y, b->x, b->y, b->radius + kBurstReach)) continue;
       b->hp -= kBurstDamage;
       se_request[SE_ENEMY_DAMAGE] = 1;
@@ -328,7 +293,7 @@ static void DrawBoss(int i) {
 
 void DrawBosses() {
   for (int i = 0; i < BOSS_RECORDS; i++)
-    if (bosses[i].state > 0) DrawBoss(i);
+    if (bosses[i].state != BOSS_ABSENT_0) DrawBoss(i);
 }
 
 // ---- the fight ----------------------------------------------------------------
@@ -340,7 +305,7 @@ bool UpdateBosses() {
   CheckBulletsOnPlayer();
   CheckBurstsOnBosses();
   for (int i = 0; i < BOSS_RECORDS; i++)
-    if (bosses[i].state > 0) return false;
+    if (bosses[i].state != BOSS_ABSENT_0) return false;
   return true;
 }
 

@@ -200,7 +200,7 @@ static void StepBurstParticle(Effect* e, int a) {
   e->scale += 0.15;
   float sx = e->x - player.scroll_x;
   float sy = e->y - player.scroll_y;
-  if (sx < -50 || sx > 690 || sy < -50 || sy > 530) e->active = 0;
+  if (sx < -50 || sx > SCREEN_W + 50 || sy < -50 || sy > SCREEN_H + 50) e->active = 0;
 }
 
 // Wipes in from the left, stands, then swells and fades.
@@ -208,7 +208,7 @@ static void StepCutIn(Effect* e, int a) {
   if (a < 10) e->width += 64;
   if (a >= 10 && a < 50) {
     e->draw_mode = 2;
-    e->width = 640;
+    e->width = SCREEN_W;
   }
   if (a >= 50) {
     e->alpha -= 5;

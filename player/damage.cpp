@@ -9,7 +9,6 @@
 static const float kFallOutDepth = 1500;
 static const int kDeathFrames = 127;       // the sequence ends when timer reaches this
 static const int kDeathSoundTimer = 2;
-static const float kCheckpointRestartX = 18220;
 
 static bool InStage4Pit() {
   if (stage_index != 3 || !(player.y > kStage4PitDepth)) return false;
@@ -51,7 +50,7 @@ void CheckPlayerDeath() {
 }
 
 // The game over begins in black: the fader of its picture starts from there.
-static DeathOutcome EndDeathSequence() {
+static DeathOutcome EndDeathSequence(float checkpoint_restart_x) {
   player.timer = 0;
   player.state = PLAYER_ACTIVE_2;
   if (player.lives < 0) {
@@ -60,12 +59,12 @@ static DeathOutcome EndDeathSequence() {
     SetDrawBrightness(0, 0, 0);
     return DEATH_GAME_OVER;
   }
-  return player.x < kCheckpointRestartX ? DEATH_RESTART_AT_START : DEATH_RESTART_AT_CHECKPOINT;
+  return player.x < checkpoint_restart_x ? DEATH_RESTART_AT_START : DEATH_RESTART_AT_CHECKPOINT;
 }
 
 // The screen darkens one step per frame while the player lies still, then play
 // restarts at the stage start or the checkpoint, or the game ends.
-DeathOutcome RunDeathSequence() {
+DeathOutcome RunDeathSequence(float checkpoint_restart_x) {
   if (player.state == PLAYER_KILLED_0) {
     player.state = PLAYER_DYING_1;
     player.vx = 0;
@@ -81,7 +80,7 @@ DeathOutcome RunDeathSequence() {
   if (player.timer == kDeathSoundTimer) se_request[SE_PLAYER_DEATH] = 1;
   player.timer += 1;
   if (player.timer < kDeathFrames) return DEATH_NONE;
-  return EndDeathSequence();
+  return EndDeathSequence(checkpoint_restart_x);
 }
 
 // Top-left corner of the screen: life bar in its box, face with the spare

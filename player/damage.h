@@ -29,12 +29,13 @@ bool PlayerCanBeHit();
 
 void CheckPlayerDeath();
 // What the death sequence reports in a frame; the main loop turns it into a
-// phase.
+// phase. A player lying at x checkpoint_restart_x or beyond restarts at the
+// checkpoint.
 enum DeathOutcome {
   DEATH_NONE,                   // no death, or the player still lies there
   DEATH_RESTART_AT_START,       // the sequence is over: play again from the stage start
   DEATH_RESTART_AT_CHECKPOINT,  // ... from the checkpoint
   DEATH_GAME_OVER,              // ... no life was left
 };
-DeathOutcome RunDeathSequence();
+DeathOutcome RunDeathSequence(float checkpoint_restart_x);
 void DrawStatus();

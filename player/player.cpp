@@ -188,11 +188,12 @@ static void JumpAndFall(bool landed, int jump) {
 }
 
 // The camera keeps the player 300 px below the top and at the horizontal
-// centre, and stops where the player leaves those windows.
+// centre, and stops where the player leaves those windows (half a screen from
+// either end of the 20480 px stage).
 static void MoveAndFollow() {
   if (player.y > 300 && player.y < 1240) player.scroll_y = player.y - 300;
   player.x += player.vx;
-  if (player.x > 320 && player.x < 20160) player.scroll_x = player.x - 320;
+  if (player.x > SCREEN_W / 2 && player.x < 20480 - SCREEN_W / 2) player.scroll_x = player.x - SCREEN_W / 2;
 }
 
 static void CountFrame(int right, int left, int jump) {

@@ -10,7 +10,7 @@
 #include "core/progress.h"
 #include "core/texts.h"
 
-enum { SCREEN_W = 640, SCREEN_H = 480, MESSAGE_MAX = 192, PATH_MAX_BYTES = 1024 };
+enum { MESSAGE_MAX = 192, PATH_MAX_BYTES = 1024 };
 
 // ---- what the screen holds --------------------------------------------------------
 

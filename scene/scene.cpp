@@ -164,7 +164,7 @@ void DrawPortraits() {
 
 static void DrawTextBox() {
   SetBlendMode(BLEND_ALPHA, 150);
-  DrawImageQuad(40, 380, 600, 380, 600, 480, 40, 480, textbox_image, 1);
+  DrawImageQuad(40, 380, 600, 380, 600, SCREEN_H, 40, SCREEN_H, textbox_image, 1);
   SetBlendMode(BLEND_NONE, 0);
   DrawTextWithFont(50, 390, color_white, text_font, "%s", script_lines[scene_record].name);
   for (int i = 0; i <= scene_line; i++)

@@ -8,8 +8,6 @@
 #include "core/texts.h"
 #include "kit/kit.h"
 
-enum { SCREEN_W = 640 };
-
 static bool Between(FuncState ran, FuncState first, FuncState last) { return ran >= first && ran <= last; }
 
 static void DrawRight(int y, const char* text) {

@@ -8,9 +8,10 @@
 #include "stage/stage_setup.h"
 
 // The stage picture is two halves of 10240 x 1440, each cut into 16 x 3 cells
-// of 640 x 480; the cell in column col and row row of half h is entry
+// of a screen; the cell in column col and row row of half h is entry
 // 98 h + col + 16 row of background_frames.
-static const int CELL_W = 640, CELL_H = 480, HALF_W = 10240, CELL_COLUMNS = 16;
+static const int CELL_W = SCREEN_W, CELL_H = SCREEN_H, CELL_COLUMNS = BACKGROUND_COLUMNS;
+static const int HALF_W = CELL_COLUMNS * CELL_W;
 
 // An entry outside the table (a camera far outside the stage) draws nothing.
 static void DrawCell(int entry, int x, int y) {

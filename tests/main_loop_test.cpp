@@ -105,6 +105,7 @@ TEST(StateMachine, CheckpointAndGateBoundaries) {
     float x;
     int checkpoint, gate;
   } cases[] = {{19299.99f, 0, 0}, {19300, 1, 0}, {19879.9f, 1, 0}, {19880, 1, 1}};
+  stage_index = 0;
   for (auto c : cases) {
     player.x = c.x;
     EXPECT_EQ(PassedCheckpoint(), c.checkpoint) << c.x;

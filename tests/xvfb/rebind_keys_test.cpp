@@ -134,7 +134,9 @@ TEST(RebindingInTheProgram, TheNewKeyJumpsAndTheOldOneNoLonger) {
           "run.replay", (char*)nullptr);
     _exit(127);
   }
+  // A virtual X server busy with the game's window may refuse a moment.
   Display* display = XOpenDisplay(nullptr);
+  for (int i = 0; i < 20 && !display; i++) usleep(100000), display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   Window window = 0;
   for (int i = 0; i < 200 && !window; i++) {

@@ -348,11 +348,9 @@ static void ShowPage(int page) {
   if (page == PAGE_PAD && !PadConnected()) Say("%s", GameText(TEXT_NO_PAD));
 }
 
+// The window stays as it is; the file goes back to asking at start-up.
 static void ResetToDefaults() {
-  int mode = screen.now.mode;
   screen.now = DefaultSettings();
-  // The window stays as it is; the file goes back to asking at start-up.
-  (void)mode;
   screen.now.mode = MODE_ASK;
   screen.reset = 1;
   ApplyAll();

@@ -38,3 +38,8 @@ if [ "${1:-}" = windows ]; then
   $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
     mingw-w64 wine wine64 nasm zip dpkg-dev
 fi
+
+# The options screen's tests: a window manager on the virtual X screen, as a
+# desktop has one (full screen is asked of it), and real key presses sent to
+# the game's window through the X server's test extension.
+$SUDO apt-get install -y -q --no-install-recommends openbox libxtst-dev

@@ -53,6 +53,8 @@ void KitAdvanceFrame();
 void KitNoteSleep(int ms, long long real_us);
 void KitNoteFramePresented(long long frame);
 void KitCloseTimings();
+// The next frame's work counts from now (after a still frame).
+void KitRestartFrameTiming();
 // KitEnd: the frame count, the debug log, the frame's messages and the replay
 // in use go back to how a fresh program starts.
 void KitForgetRun();
@@ -70,6 +72,8 @@ void KitFinishRecording();  // writes the file given to KitRecordTo
 // A pad as the bindings see it: game-controller buttons and axes in SDL's
 // numbering (a raw joystick is read into the same shape).
 enum { KIT_PAD_BUTTONS = 32, KIT_PAD_AXES = 8, PAD_AXIS_BASE = 64 };
+// Half-way over on a stick or a trigger counts as held.
+enum { HALF_WAY = 16384 };
 struct KitPadState {
   uint8_t buttons[KIT_PAD_BUTTONS];
   int16_t axes[KIT_PAD_AXES];

@@ -64,3 +64,11 @@ void KitNoteFramePresented(long long frame) {
   slept_us = 0;
   wait_ms = 0;
 }
+
+// Time spent outside the game's frames (a still frame of the options screen)
+// is no frame's work.
+void KitRestartFrameTiming() {
+  frame_began = NowMicroseconds();
+  slept_us = 0;
+  wait_ms = 0;
+}

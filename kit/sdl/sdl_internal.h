@@ -76,12 +76,13 @@ void RecordFrameInput();
 // kept, centred, black bars on the rest.
 SDL_Rect LetterboxRect(int output_w, int output_h);
 // Where and how the back buffer is shown in an output of w x h pixels under
-// the player's filter (KitHostConfig::smooth).
+// the player's filter (KitFilter).
 struct BackBufferPlace {
   SDL_Rect rect;
   bool nearest;  // nearest pixels, else linear
+  int multiple;  // above 1: first enlarged this many times, nearest, then laid on rect linearly
 };
-BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int smooth);
+BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int filter);
 // The window's multiple of 640 x 480 for the scale asked, on a screen whose
 // usable area is usable_w x usable_h.
 int WindowScale(int wanted, int usable_w, int usable_h);

@@ -73,6 +73,7 @@ struct Sound {
   Mix_Chunk* tail[MAX_BUFFERS];   // each buffer's loop part, from the loop start on
   int volume;                     // 0..255
   int player_volume;              // 0..100: the player's music or effects volume
+  bool is_music;                  // takes the music volume, else the effects one
   int loop_ms;
   bool decoding;                  // the piece is still being decoded
   int waiting_plays;              // plays asked for meanwhile, oldest first
@@ -490,7 +491,8 @@ int LoadSound(const char* path, int buffers, int) {
   for (int b = 0; b < MAX_BUFFERS; b++) s->channel[b] = -1;
   s->volume = DEFAULT_VOLUME;
   const KitHostConfig& config = KitConfig();
-  s->player_volume = IsMusic(path) ? config.music_volume : config.effects_volume;
+  s->is_music = IsMusic(path);
+  s->player_volume = s->is_music ? config.music_volume : config.effects_volume;
   if (chunk) Mix_VolumeChunk(chunk, MixVolume(*s));
   if (in_background) {
     s->decoding = true;
@@ -607,6 +609,23 @@ int SetSoundVolume(int volume, int handle) {
   if (s->chunk) Mix_VolumeChunk(s->chunk, mix);
   for (Mix_Chunk* tail : s->tail)
     if (tail) Mix_VolumeChunk(tail, mix);
+  return 0;
+}
+
+// Every sound takes the player's volume of its kind, playing or not.
+int SetPlayerVolumes(int music, int effects) {
+  CollectDecodedPieces();
+  KitHostConfig& config = KitConfig();
+  config.music_volume = music < 0 ? 0 : music > 100 ? 100 : music;
+  config.effects_volume = effects < 0 ? 0 : effects > 100 ? 100 : effects;
+  for (Sound& s : sounds) {
+    if (!s.handle) continue;
+    s.player_volume = s.is_music ? config.music_volume : config.effects_volume;
+    int mix = MixVolume(s);
+    if (s.chunk) Mix_VolumeChunk(s.chunk, mix);
+    for (Mix_Chunk* tail : s.tail)
+      if (tail) Mix_VolumeChunk(tail, mix);
+  }
   return 0;
 }
 

@@ -4,12 +4,13 @@
 #include "core/phase.h"
 #include "scene/pause.h"
 
-typedef void (*StageRoutine)();
-extern const StageRoutine stage_setup_table[4];
-extern const StageRoutine stage_start_table[4];
-extern const StageRoutine checkpoint_start_table[4];
-
 void ResetPlayerForNewGame();
+// The player's shooting in a frame of play: the charge counts, shows (its
+// particles, glow and sound) and is let go as shots. Put together here, as the
+// charge's effects lie above the player.
+void UpdatePlayerShooting();
+// Whether the player has passed the current stage's checkpoint line, or
+// reached its boss gate (stage_rows).
 int PassedCheckpoint();
 int ReachedBossGate();
 
@@ -28,6 +29,13 @@ void StartAtBoot();
 // Runs the handler of the current phase. Returns 1 when the game must end at
 // once (phase 900), else 0.
 int RunStateHandler();
+// The options screen, opened by F1 or the pad's Back at the title and in the
+// pause menus: while it is open the pass of the loop is a still frame of its
+// own and the game's frames stand still. Reads the pass's presses; true when
+// the pass was the screen's, false when the game's frame is to run (also in
+// the pass the player leaves it).
+bool RunOptionsPass();
+
 // One whole frame: sampling, sounds, handler, readout, music, pause, pacing and
 // the flip. Returns 1 when the program must end.
 int RunFrame();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/game_options.h"
+#include "core/phase.h"
 
 static int ParseCount(const char* text, long long* out) {
   if (!text || !*text) return 0;
@@ -60,7 +61,7 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
     } else if (!strcmp(arg, "--frames") && ParseCount(value, &number) && number > 0) {
       o->frames = number, i++;
     } else if (!strcmp(arg, "--stage") && ParseCount(value, &number) && number >= 1 &&
-               number <= 4) {
+               number <= STAGE_COUNT) {
       o->stage = (int)number, i++;
     } else if (!strcmp(arg, "--trace") && value) {
       o->trace_path = value, i++;
@@ -70,11 +71,18 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
       o->has_language = 1, i++;
     } else if (!strcmp(arg, "--speed") && ParseSpeed(value, &o->speed)) {
       o->has_speed = 1, i++;
+    } else if (!strcmp(arg, "--progress") && value) {
+      o->progress_path = value, i++;
+    } else if (!strcmp(arg, "--assist") && ParseAssists(value, &o->assists)) {
+      o->has_assists = 1, i++;
     } else if (!strcmp(arg, "--trace-only") && value) {
       o->trace_only = value, i++;
     } else if (!strcmp(arg, "--screenshot") && o->screenshot_count < MAX_SCREENSHOTS &&
                ParseScreenshot(value, &o->screenshots[o->screenshot_count])) {
       o->screenshot_count++, i++;
+    } else if (!strcmp(arg, "--options-screenshot") && o->options_screenshot_count < MAX_SCREENSHOTS &&
+               ParseScreenshot(value, &o->options_screenshots[o->options_screenshot_count])) {
+      o->options_screenshot_count++, i++;
     } else {
       snprintf(error, (size_t)error_size, "bad or incomplete option: %s", arg);
       return -1;

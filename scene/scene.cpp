@@ -26,23 +26,6 @@ enum { TEXT_END = sizeof(ScriptLine::text) - 1, LAST_LINE = SCENE_TEXT_LINES - 1
 static_assert(sizeof(ScriptLine::text) == SCENE_TEXT_BYTES, "a text is typed at its own offsets");
 enum { PAGE_END = 'C', END_RECORD = 'X', DIMMED = 123 };
 
-struct PortraitFolder {
-  const char* name;
-  int pictures;
-};
-
-// folder        pictures
-static const PortraitFolder kPortraitFolders[PORTRAIT_CHARACTERS] = {
-    {"01frima", 6},   // the heroine
-    {"02nocta", 1},   // her companion
-    {"03sceline", 3},
-    {"04vaunra", 5},
-    {"05dolcet", 3},
-    {"06gelmi-", 4},
-    {"07hondra", 4},
-    {"08velpie", 3},
-};
-
 // Part c < PORTRAIT_CHARACTERS: that character's portraits; the last part:
 // the text box and the ending's backgrounds.
 void LoadSceneImagesPart(int part) {
@@ -145,7 +128,7 @@ static bool InPortraitTable(const PortraitSlot& slot) {
 }
 
 // Listeners are dimmed to a fixed grey whatever the fade; the speaker is drawn
-// at the brightness in force. A portrait number outside the table shows nothing.
+// at the brightness in force (kept: listeners-fixed-grey). A portrait number outside the table shows nothing.
 void DrawPortraits() {
   for (const PortraitSlot& slot : portrait_slots) {
     if (slot.shown != 1 || !InPortraitTable(slot)) continue;
@@ -164,7 +147,7 @@ void DrawPortraits() {
 
 static void DrawTextBox() {
   SetBlendMode(BLEND_ALPHA, 150);
-  DrawImageQuad(40, 380, 600, 380, 600, 480, 40, 480, textbox_image, 1);
+  DrawImageQuad(40, 380, 600, 380, 600, SCREEN_H, 40, SCREEN_H, textbox_image, 1);
   SetBlendMode(BLEND_NONE, 0);
   DrawTextWithFont(50, 390, color_white, text_font, "%s", script_lines[scene_record].name);
   for (int i = 0; i <= scene_line; i++)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what the game needs, then builds and runs every test twice: a normal
 # build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# fuzzes the readers of outside data for a short while.
+# fuzzes the readers of outside data for a short while. scripts/tsan.sh runs
+# the kit's tests and the whole game under ThreadSanitizer.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh

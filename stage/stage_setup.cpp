@@ -7,129 +7,23 @@
 #include "core/texts.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
-#include "stage/terrain.h"
+#include "stage/stage_rows.h"
+#include "terrain/terrain.h"
 
 int background_frames[2 * BACKGROUND_HALF_FRAMES];
 
-// One picture or one sheet of a stage; a single picture has frames 0.
-typedef SheetLoad PictureLoad;
-
-static constexpr PictureLoad Single(int* slot, const char* path) { return {slot, {path, 0, 0, 0}}; }
-
-struct PictureList {
-  const PictureLoad* rows;
-  int count;
-};
-
-struct StageFiles {
-  int number;  // 1..4, the folder and map file
-  PictureList enemy_sets;
-  PictureList first_boss;
-  PictureList second_boss;
-  bool report_missing_first_half;
-};
-
-// ---- the files of each stage, in loading order ---------------------------------
-
-static const PictureLoad stage1_enemies[] = {
-    SheetInto(enemy_images[0], "dat/img/stage1/enemy01.png"),
-    SheetInto(enemy_images[1], "dat/img/stage1/enemy02.png"),
-    SheetInto(enemy_images[2], "dat/img/stage1/enemy03.png"),
-};
-static const PictureLoad stage1_boss[] = {
-    SheetInto(boss_images[0].run, "dat/img/stage1/hondra_run.png"),
-    SheetInto(boss_images[0].dash, "dat/img/stage1/hondra_dash.png"),
-    SheetInto(boss_images[0].stop, "dat/img/stage1/hondra_stop.png"),
-    SheetInto(boss_images[0].runshot, "dat/img/stage1/hondra_runshot.png"),
-    SheetInto(boss_images[0].dashshot, "dat/img/stage1/hondra_dashshot.png"),
-    Single(&boss_images[0].jump, "dat/img/stage1/hondra_jump.png"),
-    Single(&boss_images[0].jumpshot, "dat/img/stage1/hondra_jumpshot.png"),
-    Single(&boss_images[0].shot, "dat/img/stage1/hondra_shot.png"),
-    Single(&boss_images[0].bullet, "dat/img/stage1/hondra_bullet.png"),
-    Single(&boss_images[0].damage, "dat/img/stage1/hondra_damage.png"),
-};
-
-// The stage-2 boss neither walks nor dashes: those slots are not loaded.
-static const PictureLoad stage2_enemies[] = {
-    SheetInto(enemy_images[0], "dat/img/stage2/enemy01.png"),
-    Single(&enemy_images[1][0], "dat/img/stage2/enemy02.png"),
-    SheetInto(enemy_images[2], "dat/img/stage2/enemy03.png"),
-};
-static const PictureLoad stage2_boss[] = {
-    SheetInto(boss_images[0].stop, "dat/img/stage2/gelmina_stop.png"),
-    Single(&boss_images[0].jump, "dat/img/stage2/gelmina_shot.png"),
-    Single(&boss_images[0].jumpshot, "dat/img/stage2/gelmina_shot.png"),
-    Single(&boss_images[0].shot, "dat/img/stage2/gelmina_shot.png"),
-    Single(&boss_images[0].bullet, "dat/img/stage2/gelmina_bullet.png"),
-    Single(&boss_images[0].damage, "dat/img/stage2/gelmina_damage.png"),
-};
-
-static const PictureLoad stage3_enemies[] = {
-    SheetInto(enemy_images[0], "dat/img/stage3/enemy01.png"),
-    SheetInto(enemy_images[1], "dat/img/stage3/enemy02.png"),
-    SheetInto(enemy_images[2], "dat/img/stage3/enemy03.png"),
-};
-static const PictureLoad stage3_boss[] = {
-    SheetInto(boss_images[0].run, "dat/img/stage3/dolcet_run.png"),
-    SheetInto(boss_images[0].dash, "dat/img/stage3/dolcet_dash.png"),
-    SheetInto(boss_images[0].stop, "dat/img/stage3/dolcet_stop.png"),
-    SheetInto(boss_images[0].runshot, "dat/img/stage3/dolcet_runshot.png"),
-    SheetInto(boss_images[0].dashshot, "dat/img/stage3/dolcet_dashshot.png"),
-    Single(&boss_images[0].jump, "dat/img/stage3/dolcet_jump1.png"),
-    Single(&boss_images[0].jumpshot, "dat/img/stage3/dolcet_jumpshot.png"),
-    Single(&boss_images[0].shot, "dat/img/stage3/dolcet_shot.png"),
-    Single(&boss_images[0].bullet, "dat/img/stage3/dolcet_bullet.png"),
-    Single(&boss_images[0].damage, "dat/img/stage3/dolcet_damage.png"),
-};
-
-static const PictureLoad stage4_enemies[] = {
-    SheetInto(enemy_images[0], "dat/img/stage4/enemy01.png"),
-    SheetInto(enemy_images[1], "dat/img/stage4/enemy02.png"),
-    SheetInto(enemy_images[2], "dat/img/stage4/enemy03.png"),
-};
-static const PictureLoad stage4_first_boss[] = {
-    SheetInto(boss_images[0].run, "dat/img/stage4/vaunra_run.png"),
-    SheetInto(boss_images[0].runshot, "dat/img/stage4/vaunra_run.png"),
-    SheetInto(boss_images[0].dash, "dat/img/stage4/vaunra_dash.png"),
-    SheetInto(boss_images[0].stop, "dat/img/stage4/vaunra_stop.png"),
-    SheetInto(boss_images[0].dashshot, "dat/img/stage4/vaunra_dashshot.png"),
-    Single(&boss_images[0].jump, "dat/img/stage4/vaunra_jump1.png"),
-    Single(&boss_images[0].jumpshot, "dat/img/stage4/vaunra_jumpshot.png"),
-    Single(&boss_images[0].shot, "dat/img/stage4/vaunra_shot.png"),
-    Single(&boss_images[0].bullet, "dat/img/stage4/vaunra_bullet.png"),
-    Single(&boss_images[0].damage, "dat/img/stage4/vaunra_damage.png"),
-};
-static const PictureLoad stage4_second_boss[] = {
-    SheetInto(boss_images[1].run, "dat/img/stage4/sceline_run.png"),
-    SheetInto(boss_images[1].runshot, "dat/img/stage4/sceline_run.png"),
-    SheetInto(boss_images[1].dash, "dat/img/stage4/sceline_dash.png"),
-    SheetInto(boss_images[1].dashshot, "dat/img/stage4/sceline_dash.png"),
-    SheetInto(boss_images[1].stop, "dat/img/stage4/sceline_stop.png"),
-    Single(&boss_images[1].jump, "dat/img/stage4/sceline_jump1.png"),
-    Single(&boss_images[1].jumpshot, "dat/img/stage4/sceline_jumpshot.png"),
-    Single(&boss_images[1].shot, "dat/img/stage4/sceline_shot.png"),
-    Single(&boss_images[1].bullet, "dat/img/stage4/sceline_bullet.png"),
-    Single(&boss_images[1].damage, "dat/img/stage4/sceline_damage.png"),
-};
-
 // Every stage's enemies shoot one bullet, and every boss shows one gauge.
-static const PictureLoad enemy_bullet[] = {Single(&enemy_bullet_image, "dat/img/char/enemy_bullet.png")};
-static const PictureLoad boss_gauge[] = {
+static const PictureLoad kEnemyBullet[] = {Single(&enemy_bullet_image, "dat/img/char/enemy_bullet.png")};
+static const PictureLoad kBossGauge[] = {
     Single(&boss_hp_unit_image, "dat/img/char/bosshp.png"),
     Single(&boss_hp_box_image, "dat/img/char/boss_hpbox.png"),
 };
 
-#define LIST(rows) {rows, (int)(sizeof rows / sizeof rows[0])}
-static const PictureList enemy_bullet_list = LIST(enemy_bullet);
-static const PictureList boss_gauge_list = LIST(boss_gauge);
-static const StageFiles stages[4] = {
-    // number enemy sets            first boss                 second boss            report
-    {1, LIST(stage1_enemies), LIST(stage1_boss), {nullptr, 0}, false},
-    {2, LIST(stage2_enemies), LIST(stage2_boss), {nullptr, 0}, false},
-    {3, LIST(stage3_enemies), LIST(stage3_boss), {nullptr, 0}, true},
-    {4, LIST(stage4_enemies), LIST(stage4_first_boss), LIST(stage4_second_boss), true},
-};
-#undef LIST
+// A stage's bosses' pictures; an empty record loads none.
+static PictureList BossPictures(const StageRow& stage, int record) {
+  BossKind kind = stage.bosses[record];
+  return kind >= 0 && kind < BOSS_KINDS ? boss_rows[kind].pictures : PictureList{nullptr, 0};
+}
 
 // ---- releasing and loading ----------------------------------------------------------
 
@@ -193,24 +87,74 @@ static void ReportLoadError() {
   ShowMessageBox(GameText(TEXT_LOAD_ERROR), GameText(TEXT_LOAD_ERROR_CAPTION), MB_OK);
 }
 
-// A half of the stage picture: 16 x 3 cells of 640 x 480 into its 98 entries.
-enum { HALF_COLUMNS = 16, HALF_ROWS = 3, CELL_W = 640, CELL_H = 480 };
+// The stage picture is two halves of 10240 x 1440, each a sheet of 16 x 3
+// cells of 640 x 480; the cell in column col and row row of half h is entry
+// 98 h + col + 16 row of background_frames.
+enum {
+  HALF_COLUMNS = BACKGROUND_COLUMNS,
+  HALF_ROWS = BACKGROUND_ROWS,
+  CELL_W = SCREEN_W,
+  CELL_H = SCREEN_H,
+  HALF_W = HALF_COLUMNS * CELL_W
+};
+
+// The cell holding the screen's top-left corner and its neighbours to the
+// right, below and (for a shake that moves the picture down) above cover the
+// screen for any scroll. An entry outside the table (a camera far outside
+// the stage) is left out.
+int PlaceBackgroundCells(float scroll_x, float scroll_y, int shake_x, int shake_y, PlacedCell* out) {
+  int sx = (int)scroll_x, sy = (int)scroll_y;
+  int half = (int)(scroll_x / (float)HALF_W);
+  int col = sx % HALF_W / CELL_W;
+  int row = sy / CELL_H;
+  int base = BACKGROUND_HALF_FRAMES * half + col + HALF_COLUMNS * row;
+  int ox = -(sx % CELL_W) + shake_x;
+  int oy = -(sy % CELL_H) + shake_y;
+  PlacedCell placed[CELLS_IN_VIEW];
+  int n = 0;
+  placed[n++] = {base, ox, oy};
+  if (row >= 1) placed[n++] = {base - HALF_COLUMNS, ox, oy - CELL_H};
+  placed[n++] = {base + HALF_COLUMNS, ox, oy + CELL_H};
+  placed[n++] = {base + 1, ox + CELL_W, oy};
+  placed[n++] = {base + HALF_COLUMNS + 1, ox + CELL_W, oy + CELL_H};
+  // Right of half 0's last column lies half 1's first: the seam.
+  if (scroll_x > (float)(HALF_W - CELL_W) && scroll_x < (float)HALF_W) {
+    placed[n++] = {BACKGROUND_HALF_FRAMES + HALF_COLUMNS * row, ox + CELL_W, oy};
+    placed[n++] = {BACKGROUND_HALF_FRAMES + HALF_COLUMNS * (row + 1), ox + CELL_W, oy + CELL_H};
+  }
+  int kept = 0;
+  for (int i = 0; i < n; i++)
+    if (placed[i].entry >= 0 && placed[i].entry < 2 * BACKGROUND_HALF_FRAMES) out[kept++] = placed[i];
+  return kept;
+}
 
 static void BackgroundHalfPath(int number, int half, char (&path)[64]) {
   snprintf(path, sizeof path, "dat/img/stage%d/haikei%d.jpg", number, half + 1);
 }
 
+// The kit streams each half: the load decodes nothing, and the screens are
+// decoded as the camera comes near them, across the seam.
 static int LoadBackgroundHalf(int number, int half) {
   char path[64];
   BackgroundHalfPath(number, half, path);
-  return LoadImageFrames(path, BACKGROUND_HALF_FRAMES, HALF_COLUMNS, HALF_ROWS, CELL_W, CELL_H,
+  return LoadImageFrames(path, BACKGROUND_HALF_FRAMES, BACKGROUND_COLUMNS, BACKGROUND_ROWS, SCREEN_W, SCREEN_H,
                          &background_frames[BACKGROUND_HALF_FRAMES * half], 0);
 }
 
-static void FetchBackgroundHalf(int number, int half) {
-  char path[64];
-  BackgroundHalfPath(number, half, path);
-  PrefetchImageFrames(path, HALF_COLUMNS, HALF_ROWS, CELL_W, CELL_H);
+// The screens the stage opens on, which a restart at its beginning goes
+// back to: asked for in each half they lie in.
+static void FetchOpeningScreens(const StageRow& stage) {
+  PlacedCell cells[CELLS_IN_VIEW];
+  int n = PlaceBackgroundCells(stage.start.camera_x, stage.start.camera_y, 0, 0, cells);
+  for (int half = 0; half < 2; half++) {
+    int frames[CELLS_IN_VIEW], count = 0;
+    for (int i = 0; i < n; i++)
+      if (cells[i].entry / BACKGROUND_HALF_FRAMES == half) frames[count++] = cells[i].entry % BACKGROUND_HALF_FRAMES;
+    if (count == 0) continue;
+    char path[64];
+    BackgroundHalfPath(stage.number, half, path);
+    PrefetchImageFrames(path, HALF_COLUMNS, HALF_ROWS, CELL_W, CELL_H, frames, count);
+  }
 }
 
 static void FetchPictures(PictureList list) {
@@ -218,30 +162,33 @@ static void FetchPictures(PictureList list) {
 }
 
 // The pictures after the background and the map, in loading order.
-static void ForEachPictureList(const StageFiles& stage, void (*step)(PictureList)) {
+static void ForEachPictureList(const StageRow& stage, void (*step)(PictureList)) {
   step(stage.enemy_sets);
-  step(enemy_bullet_list);
-  step(stage.first_boss);
-  step(boss_gauge_list);
-  step(stage.second_boss);
+  step(ListOf(kEnemyBullet));
+  step(BossPictures(stage, 0));
+  step(ListOf(kBossGauge));
+  step(BossPictures(stage, 1));
 }
 
-// The kit decodes on its own thread, in this order, what the load takes after
-// the first background half.
-static void FetchAfterFirstHalf(const StageFiles& stage) {
-  FetchBackgroundHalf(stage.number, 1);
+// The kit decodes on its own thread, in this order, what the stage shows
+// first and then what its load takes.
+static void FetchStage(const StageRow& stage) {
+  FetchOpeningScreens(stage);
   ForEachPictureList(stage, FetchPictures);
 }
 
 // The title is up and a new game will start at this stage. The game played
-// before is over, so its pictures go now rather than at the load; in the
-// memory they leave, the stage's pictures are decoded while the player reads
-// the menu.
+// before is over, so its pictures go now rather than at the load.
 void PrepareNewGameStage(int index) {
   FreeStagePictures();
-  if (index < 0 || index > 3) return;
-  FetchBackgroundHalf(stages[index].number, 0);
-  FetchAfterFirstHalf(stages[index]);
+  if (index < 0 || index >= STAGE_COUNT) return;
+  FetchStage(stage_rows[index]);
+}
+
+// Decoded during the victory and the fade-out, beside the stage still shown.
+void PrepareNextStage(int index) {
+  if (index < 0 || index >= STAGE_COUNT) return;
+  FetchStage(stage_rows[index]);
 }
 
 // A missing map leaves the terrain of the stage before in place.
@@ -256,21 +203,18 @@ static void LoadStageMap(int number) {
   LoadTerrainSegments(file);
 }
 
-static void SetUpStage(const StageFiles& stage) {
+void SetUpStage(const StageRow& stage) {
   if (stage.number == 1) {
     FreeStagePictures();  // the pictures of the game played before
   } else {
     ReleaseSlots(background_frames, 2 * BACKGROUND_HALF_FRAMES);
   }
-  // The rest decodes on the kit's thread while the first half loads.
-  FetchAfterFirstHalf(stage);
+  // Whatever was not asked for ahead is now: the kit's thread decodes it
+  // beside the load (asking again fetches nothing twice).
+  FetchStage(stage);
   if (LoadBackgroundHalf(stage.number, 0) == -1 && stage.report_missing_first_half) ReportLoadError();
   LoadBackgroundHalf(stage.number, 1);
+  JoinImageSheets(background_frames[0], background_frames[BACKGROUND_HALF_FRAMES]);
   LoadStageMap(stage.number);
   ForEachPictureList(stage, LoadPictures);
 }
-
-void SetUpStage1() { SetUpStage(stages[0]); }
-void SetUpStage2() { SetUpStage(stages[1]); }
-void SetUpStage3() { SetUpStage(stages[2]); }
-void SetUpStage4() { SetUpStage(stages[3]); }

@@ -77,8 +77,13 @@ TEST(Settings, AWholeFileSetsEverySection) {
       "mappings = pads.txt\n"
       "[game]\n"
       "language = en\n"
+      "start_stage = 3\n"
+      "timer = yes\n"
       "[assist]\n"
-      "speed = 75\n",
+      "speed = 75\n"
+      "invincible = yes\n"
+      "specials = no\n"
+      "calm = yes\n",
       &report);
   EXPECT_EQ(report.count, 0) << report.problems[0].message;
   EXPECT_EQ(s.mode, MODE_FULLSCREEN);
@@ -99,6 +104,11 @@ TEST(Settings, AWholeFileSetsEverySection) {
   EXPECT_STREQ(s.pad_mappings, "pads.txt");
   EXPECT_EQ(s.language, LANGUAGE_EN);
   EXPECT_EQ(s.speed, 75);
+  EXPECT_EQ(s.start_stage, 3);
+  EXPECT_EQ(s.timer, 1);
+  EXPECT_EQ(s.invincible, 1);
+  EXPECT_EQ(s.specials, 0);
+  EXPECT_EQ(s.calm, 1);
   // Untouched keys keep their defaults.
   EXPECT_EQ(s.bindings.keys[RKEY_SPECIAL][0], Key("Left Shift"));
   EXPECT_EQ(s.bindings.pad[RKEY_SHOT][0], Pad("x"));
@@ -118,13 +128,17 @@ TEST(Settings, BadLinesAreNamedAndIgnored) {
       {"scale = 99999999999999999999", "scale"},
       {"scale =", "scale"},
       {"mode = big", "ask|window|fullscreen"},
-      {"filter = sharpest", "sharp|smooth"},
+      {"filter = sharpest", "sharp|pixel|smooth"},
       {"zoom = 2", "zoom"},
       {"just words", "name = value"},
       {"[colours]", "colours"},
       {"[keys", "name = value"},
       {"[assist]\nspeed = 49", "50 to 100"},
       {"[game]\nlanguage = fr", "ja|en"},
+      {"[game]\nstart_stage = 5", "1 to 4"},
+      {"[game]\ntimer = on", "yes or no"},
+      {"[assist]\ninvincible = 1", "yes or no"},
+      {"[assist]\ncalm = maybe", "yes or no"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -162,6 +176,43 @@ TEST(Settings, BadBindingsLeaveTheKeyAsItWas) {
   EXPECT_EQ(s.bindings.pad[RKEY_JUMP][0], Pad("a"));
   EXPECT_EQ(s.bindings.pad[RKEY_SHOT][0], Pad("x"));
   EXPECT_EQ(s.bindings.pad[RKEY_SKIP][0], Pad("y"));
+}
+
+// F1 and the pad's Back open the options screen and nothing else: a line
+// that binds either is named and ignored whole.
+TEST(Settings, TheOptionsInputsCannotBeBound) {
+  SettingsReport report;
+  Settings s = Parse("[keys]\njump = Space, F1\npause = f1\n[pad]\nspecial = back\nshot = y, Back\n", &report);
+  EXPECT_EQ(BadLines(report), (std::vector<int>{2, 3, 5, 6}));
+  EXPECT_NE(strstr(report.problems[0].message, "\"F1\" opens the options"), nullptr) << report.problems[0].message;
+  EXPECT_NE(strstr(report.problems[2].message, "\"back\" opens the options"), nullptr) << report.problems[2].message;
+  Settings defaults = DefaultSettings();
+  EXPECT_EQ(memcmp(&s.bindings, &defaults.bindings, sizeof s.bindings), 0);
+}
+
+// A comment may end a line, after a blank: the README's own example reads
+// without a single problem, and a '#' inside a value is part of it.
+TEST(Settings, CommentsAtTheEndOfALine) {
+  std::string readme = ReadWholeFile(std::string(FIXTURE_DIR) + "/../../README.md");
+  size_t start = readme.find("```ini\n");
+  ASSERT_NE(start, std::string::npos);
+  start += 7;
+  std::string example = readme.substr(start, readme.find("```", start) - start);
+  SettingsReport report;
+  Settings s = Parse(example, &report);
+  EXPECT_EQ(report.count, 0) << report.problems[0].line << ": " << report.problems[0].message;
+  EXPECT_EQ(s.scale, 2);
+  EXPECT_EQ(s.music, 60);
+  EXPECT_EQ(s.speed, 80);
+  EXPECT_EQ(s.bindings.keys[RKEY_JUMP][1], Key("Space"));
+
+  s = Parse("[display] ; the window\nscale = 3\t# tab before\nfilter = pixel;no blank: not a comment\n"
+            "[pad]\nmappings = pads#2.txt  ; beside this file\n",
+            &report);
+  EXPECT_EQ(BadLines(report), std::vector<int>{3});
+  EXPECT_EQ(s.scale, 3);
+  EXPECT_EQ(s.filter, FILTER_SHARP);
+  EXPECT_STREQ(s.pad_mappings, "pads#2.txt");
 }
 
 // Lines of an unknown section are skipped with it; a name before any section,
@@ -333,6 +384,12 @@ TEST(SettingsFile, TheProgramReadsItAndOptionsWin) {
   EXPECT_EQ(game_options.speed, 100);
   EXPECT_NE(err.find("line 2 ignored: language must be one of ja|en, not \"EN\""), std::string::npos) << err;
   EXPECT_NE(err.find("line 4 ignored: speed must be a whole number from 50 to 100"), std::string::npos) << err;
+  run("[game]\nstart_stage = 2\ntimer = yes\n[assist]\ninvincible = yes\nspecials = yes\n", {});
+  EXPECT_EQ(game_options.start_stage, 2);
+  EXPECT_EQ(game_options.timer, 1);
+  EXPECT_EQ(AssistMask(), ASSIST_INVINCIBLE | ASSIST_SPECIALS);
+  run("[assist]\ninvincible = yes\ncalm = no\n", {"--assist", "calm"});
+  EXPECT_EQ(AssistMask(), ASSIST_CALM) << "--assist names the whole list";
   run("[game]\nlanguage = en\n", {"--speed", "55"});
   EXPECT_EQ(game_options.language, LANGUAGE_EN);
   EXPECT_EQ(game_options.speed, 55);

@@ -17,8 +17,11 @@
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"
+#include "stage/camera.h"
+#include "stage/stage_rows.h"
 #include "stage/stage_setup.h"
-#include "stage/terrain.h"
+#include "stage/stage_start.h"
+#include "terrain/terrain.h"
 
 namespace fs = std::filesystem;
 
@@ -190,12 +193,10 @@ void ExpectNoLeak(int stage) {
   EXPECT_EQ(RecLiveImageCount(), (int)held.size()) << "stage " << stage;
 }
 
-const StageRoutine kSetUp[4] = {SetUpStage1, SetUpStage2, SetUpStage3, SetUpStage4};
-
 TEST_F(StageSetUp, EachStageLoadsItsFilesInOrderAndReadsItsMap) {
   for (int stage = 1; stage <= 4; stage++) {
     RecClearCalls();
-    kSetUp[stage - 1]();
+    SetUpStage(stage_rows[stage - 1]);
     ExpectSameLoads(RecordedLoads(), StageLoads(stage), stage);
     ASSERT_EQ(terrain_segment_count, 1) << "stage " << stage;
     EXPECT_EQ(terrain_segments[0].x1, stage);
@@ -205,7 +206,7 @@ TEST_F(StageSetUp, EachStageLoadsItsFilesInOrderAndReadsItsMap) {
 
 TEST_F(StageSetUp, EachHalfIsCutIntoSixteenByThreeCells) {
   LinkFullSizeHalves(1);
-  SetUpStage1();
+  SetUpStage(stage_rows[0]);
   for (int half = 0; half < 2; half++)
     for (int i = 0; i < BACKGROUND_HALF_FRAMES; i++) {
       int handle = background_frames[BACKGROUND_HALF_FRAMES * half + i];
@@ -221,17 +222,17 @@ TEST_F(StageSetUp, EachHalfIsCutIntoSixteenByThreeCells) {
 TEST_F(StageSetUp, StageAfterStageReleasesWhatItLoadsOver) {
   for (int game = 0; game < 2; game++)
     for (int stage = 1; stage <= 4; stage++) {
-      kSetUp[stage - 1]();
+      SetUpStage(stage_rows[stage - 1]);
       ExpectNoLeak(stage);
     }
 }
 
 TEST_F(StageSetUp, SecondStageKeepsTheFirstBossWalkingPictures) {
-  SetUpStage1();
+  SetUpStage(stage_rows[0]);
   int run0 = boss_images[0].run[0], dash3 = boss_images[0].dash[3];
   int runshot5 = boss_images[0].runshot[5], dashshot0 = boss_images[0].dashshot[0];
   int stop0 = boss_images[0].stop[0], frame4 = enemy_images[2][4];
-  SetUpStage2();
+  SetUpStage(stage_rows[1]);
   EXPECT_EQ(boss_images[0].run[0], run0);
   EXPECT_EQ(boss_images[0].dash[3], dash3);
   EXPECT_EQ(boss_images[0].runshot[5], runshot5);
@@ -247,13 +248,13 @@ TEST_F(StageSetUp, SecondStageKeepsTheFirstBossWalkingPictures) {
 }
 
 TEST_F(StageSetUp, NewGameReleasesTheLastStageOfTheGameBefore) {
-  for (int stage = 1; stage <= 4; stage++) kSetUp[stage - 1]();
+  for (int stage = 1; stage <= 4; stage++) SetUpStage(stage_rows[stage - 1]);
   std::vector<int> before = TableHandles();
   int old_bullet = enemy_bullet_image;  // released when its slot is loaded again
   int second_boss_run = boss_images[1].run[0];
   ASSERT_EQ(RecImagePath(second_boss_run), "dat/img/stage4/sceline_run.png");
   RecClearCalls();
-  SetUpStage1();
+  SetUpStage(stage_rows[0]);
   // Everything is released before the first load of the new game.
   const std::vector<RecordedCall>& calls = RecordedCalls();
   size_t first_load = 0;
@@ -272,10 +273,11 @@ TEST_F(StageSetUp, NewGameReleasesTheLastStageOfTheGameBefore) {
 }
 
 // At the title the game played before is over: its pictures go there, and
-// the new game's stage is asked for ahead, every file in loading order. A
-// stage's own load asks for its second half ahead of loading the first.
+// the new game's stage is asked for ahead: the screens it opens on, then
+// every picture file in loading order. A stage's own load asks for what was
+// not asked for yet, loads the halves and joins them side by side.
 TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
-  for (int stage = 1; stage <= 4; stage++) kSetUp[stage - 1]();
+  for (int stage = 1; stage <= 4; stage++) SetUpStage(stage_rows[stage - 1]);
   std::vector<int> before = TableHandles();
   int old_bullet = enemy_bullet_image;  // released when its slot is loaded again
   RecClearCalls();
@@ -287,17 +289,16 @@ TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
   }
   EXPECT_TRUE(RecCallsOf("LoadImageFrames").empty()) << "the title loads nothing";
   std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
-  ASSERT_EQ(asked.size(), 2u);
-  for (int half = 0; half < 2; half++) {
-    EXPECT_EQ(asked[half].text, "dat/img/stage3/haikei" + std::to_string(half + 1) + ".jpg");
-    EXPECT_EQ(asked[half].args, (std::vector<double>{16, 3, 640, 480}));
-  }
+  ASSERT_EQ(asked.size(), 1u) << "stage 3 opens on its first half alone";
+  EXPECT_EQ(asked[0].text, "dat/img/stage3/haikei1.jpg");
+  EXPECT_EQ(std::vector<double>(asked[0].args.begin(), asked[0].args.begin() + 4),
+            (std::vector<double>{16, 3, 640, 480}));
 
   std::vector<std::string> pictures_asked;
   for (const RecordedCall& c : RecCallsOf("PrefetchImage")) pictures_asked.push_back(c.text);
 
   RecClearCalls();
-  SetUpStage3();
+  SetUpStage(stage_rows[2]);
   // Every picture after the halves was asked for, in the order it loads.
   std::vector<std::string> pictures_loaded;
   for (const Load& load : RecordedLoads())
@@ -308,9 +309,14 @@ TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
     if (c.op == "PrefetchImageFrames" || c.op == "LoadImageFrames") order.push_back(c.op + " " + c.text);
   ASSERT_GE(order.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
-            (std::vector<std::string>{"PrefetchImageFrames dat/img/stage3/haikei2.jpg",
+            (std::vector<std::string>{"PrefetchImageFrames dat/img/stage3/haikei1.jpg",
                                       "LoadImageFrames dat/img/stage3/haikei1.jpg",
                                       "LoadImageFrames dat/img/stage3/haikei2.jpg"}));
+  std::vector<RecordedCall> joined = RecCallsOf("JoinImageSheets");
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(joined[0].args,
+            (std::vector<double>{(double)background_frames[0], (double)background_frames[BACKGROUND_HALF_FRAMES]}))
+      << "half 1 continues half 0 to the right";
   ExpectNoLeak(3);
 
   RecClearCalls();
@@ -319,12 +325,50 @@ TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
   EXPECT_EQ(background_frames[0], -1);
 }
 
+// The screens asked for ahead of each stage are the ones its camera draws
+// as it opens (and as play restarts at its beginning): no more, no fewer.
+TEST_F(StageSetUp, TheScreensAskedForAheadAreTheOnesTheStageOpensOn) {
+  for (int stage = 1; stage <= 4; stage++) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    LinkFullSizeHalves(stage);
+    RecClearCalls();
+    PrepareNewGameStage(stage - 1);
+    std::set<std::pair<std::string, int>> asked, drawn;
+    for (const RecordedCall& c : RecCallsOf("PrefetchImageFrames"))
+      for (size_t i = 4; i < c.args.size(); i++) asked.insert({c.text, (int)c.args[i]});
+    SetUpStage(stage_rows[stage - 1]);
+    StartPlay(stage_rows[stage - 1], stage_rows[stage - 1].start);
+    RecClearCalls();
+    DrawStageBackground();
+    for (const RecordedCall& c : RecCallsOf("DrawImage"))
+      drawn.insert({RecImagePath((int)c.args[2]), RecImageFrame((int)c.args[2])});
+    EXPECT_EQ(asked, drawn);
+    EXPECT_GE(asked.size(), 4u);
+  }
+}
+
+// As a stage ends its boss's fall asks for the next stage ahead, beside the
+// stage still shown; after the last there is none.
+TEST_F(StageSetUp, AStagesEndAsksForTheNextAhead) {
+  SetUpStage(stage_rows[0]);
+  RecClearCalls();
+  PrepareNextStage(1);
+  std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "dat/img/stage2/haikei1.jpg");
+  EXPECT_FALSE(RecCallsOf("PrefetchImage").empty());
+  EXPECT_TRUE(RecCallsOf("DeleteImage").empty()) << "the stage shown keeps its pictures";
+  RecClearCalls();
+  PrepareNextStage(4);
+  EXPECT_TRUE(RecordedCalls().empty());
+}
+
 TEST_F(StageSetUp, MissingFirstHalfIsShownOnlyOnStagesThreeAndFour) {
   for (int stage = 1; stage <= 4; stage++)
     Remove("dat/img/stage" + std::to_string(stage) + "/haikei1.jpg");
   for (int stage = 1; stage <= 4; stage++) {
     RecClearCalls();
-    kSetUp[stage - 1]();
+    SetUpStage(stage_rows[stage - 1]);
     // The box comes right after the failed first half, before the second.
     std::vector<std::string> ops;
     for (const RecordedCall& c : RecordedCalls())
@@ -347,10 +391,10 @@ TEST_F(StageSetUp, MissingFirstHalfIsShownOnlyOnStagesThreeAndFour) {
 }
 
 TEST_F(StageSetUp, MissingMapIsShownAndTheTerrainStays) {
-  SetUpStage1();
+  SetUpStage(stage_rows[0]);
   Remove("dat/mapdat/stage2map.txt");
   RecClearCalls();
-  SetUpStage2();
+  SetUpStage(stage_rows[1]);
   std::vector<RecordedCall> boxes = RecCallsOf("ShowMessageBox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "ゲームを終了してください\n読み込みエラー");

@@ -63,35 +63,82 @@ int ReachedBossGate() { return player.x >= CurrentStage().boss_gate_x ? 1 : 0; }
 // picture: every subsystem steps and draws in separate calls, and each layer
 // is drawn where it stands in the handler, over everything drawn before it.
 
-// The boot loads what the splash and the title show; the rest loads behind
-// the title once it is up, a part a frame (each a few milliseconds: a frame
-// in a window keeps its time), and a stage's start finishes whatever is
-// left, so a game started at once has it all. Before, the boot loaded
-// everything, and the title came up 70 ms of processor time later.
-enum { PARTS_BEHIND_THE_TITLE = 4 + SCENE_IMAGE_PARTS };
+// The boot loads what the splash and the title show (the title's line of
+// keys is written in the conversations' font). Once the title is up, the kit
+// is asked to decode ahead what a stage's start needs, and the rest loads
+// behind the title, a part a frame (a few milliseconds each: a frame in a
+// window keeps its time), in the order the game needs it, each part's
+// pictures decoded ahead during the frame before. A game started at once
+// comes to its stage's start with parts still to load: the start loads those
+// its opening conversation and play need (the player, the effects, the text
+// box), the conversation loads a portrait not loaded yet as it first shows
+// it, and the rest goes on loading a part a frame, finished at the latest
+// where a game over or the ending needs it. The frames that load or start a
+// stage load no part of their own.
+enum BehindTheTitle {
+  PART_PLAYER,
+  PART_EFFECTS,
+  PART_TEXT_BOX,
+  PART_PORTRAITS,  // a portrait a part
+  PART_END_SCREENS = PART_PORTRAITS + PORTRAIT_PICTURES,
+  PART_ENDING_BACKS,
+  PARTS_BEHIND_THE_TITLE
+};
 static int parts_loaded_behind;
 static bool title_shown;  // the first title frame has been drawn
 
-static void LoadPartBehindTheTitle() {
-  int part = parts_loaded_behind;
-  if (part >= PARTS_BEHIND_THE_TITLE) return;
-  parts_loaded_behind++;
+// The part's pictures loaded, or asked to be decoded ahead.
+static void TakePart(int part, bool ahead) {
   switch (part) {
-    case 0: LoadPlayerImages(); break;
-    case 1: CreateFontAndColors(); break;
-    case 2: LoadEffectImages(); break;
-    case 3: LoadEndScreenImages(); break;
-    default: LoadSceneImagesPart(part - 4); break;
+    case PART_PLAYER:
+      if (ahead) FetchPictureList(PlayerPictures());
+      else LoadPlayerImages();
+      break;
+    case PART_EFFECTS:
+      if (ahead) FetchPictureList(EffectPictures());
+      else LoadEffectImages();
+      break;
+    case PART_TEXT_BOX:
+    case PART_ENDING_BACKS: {
+      int scene_part = part == PART_TEXT_BOX ? SCENE_PART_TEXT_BOX : SCENE_PART_ENDING;
+      if (ahead) FetchSceneImagesPart(scene_part);
+      else LoadSceneImagesPart(scene_part);
+      break;
+    }
+    case PART_END_SCREENS:
+      if (ahead) FetchPictureList(EndScreenPictures());
+      else LoadEndScreenImages();
+      break;
+    default:
+      if (ahead) FetchPortrait(part - PART_PORTRAITS);
+      else LoadPortrait(part - PART_PORTRAITS);
+      break;
   }
 }
 
-static void FinishLoadingBehindTheTitle() {
-  while (parts_loaded_behind < PARTS_BEHIND_THE_TITLE) LoadPartBehindTheTitle();
+static void LoadPartBehindTheTitle() {
+  if (parts_loaded_behind >= PARTS_BEHIND_THE_TITLE) return;
+  TakePart(parts_loaded_behind++, false);
+  if (parts_loaded_behind < PARTS_BEHIND_THE_TITLE) TakePart(parts_loaded_behind, true);
+}
+
+// Every part up to `last` loaded.
+static void LoadBehindTheTitleUpTo(int last) {
+  while (parts_loaded_behind <= last) LoadPartBehindTheTitle();
+}
+
+static void FinishLoadingBehindTheTitle() { LoadBehindTheTitleUpTo(PARTS_BEHIND_THE_TITLE - 1); }
+
+// Once the first title frame is drawn: the pictures of the parts a stage's
+// start loads.
+static void FetchWhatAStartNeeds() {
+  for (int part = PART_PLAYER; part <= PART_TEXT_BOX; part++) TakePart(part, true);
 }
 
 static void Boot() {
   LoadSplashImage();
   LoadTitleImages();
+  CreateFontAndColors();
   LoadSoundEffects();
   parts_loaded_behind = 0;
   title_shown = false;
@@ -141,7 +188,7 @@ static void LoadStage() {
 }
 
 static void StageStart() {
-  FinishLoadingBehindTheTitle();
+  LoadBehindTheTitleUpTo(PART_TEXT_BOX);
   StartPlay(CurrentStage(), CurrentStage().start);
   LoadScript(stage_index, 1);
   func_state = STATE_OPENING_CONVERSATION_20;
@@ -313,6 +360,7 @@ static void NextStage() {
 }
 
 static void EndingStart() {
+  FinishLoadingBehindTheTitle();
   StopSound(music.music_handle);
   fade_level = 255;
   LoadScript(kEndingScripts, 1);
@@ -358,6 +406,7 @@ static void EndPicture() {
 }
 
 static void GameOver() {
+  FinishLoadingBehindTheTitle();
   StopSound(music.music_handle);
   func_state = STATE_GAME_OVER_PICTURE_101;
 }
@@ -556,7 +605,8 @@ int RunFrame() {
   bool title_up = title_shown;
   title_shown = title_shown || func_state == STATE_TITLE_10;
   if (RunStateHandler()) return 1;
-  if (title_up) LoadPartBehindTheTitle();
+  if (title_shown && !title_up) FetchWhatAStartNeeds();
+  if (title_up && ran != STATE_LOAD_STAGE_11 && ran != STATE_STAGE_START_19) LoadPartBehindTheTitle();
   CountRunFrame(ran);
   DrawRunOverlays(ran);
   DrawFrameRateReadout();

@@ -18,3 +18,15 @@ void LoadSheet(const SheetLoad& sheet) {
   const SheetForm& f = sheet.form;
   LoadImageFrames(f.path, f.frames, f.frames, 1, f.cell_w, f.cell_h, sheet.slots, 0);
 }
+
+void LoadPictureList(PictureList list) {
+  for (int i = 0; i < list.count; i++) {
+    const PictureLoad& p = list.rows[i];
+    if (p.form.frames == 0) *p.slots = LoadImage(p.form.path, 0);
+    else LoadSheet(p);
+  }
+}
+
+void FetchPictureList(PictureList list) {
+  for (int i = 0; i < list.count; i++) PrefetchImage(list.rows[i].form.path);
+}

@@ -111,3 +111,9 @@ template <int N>
 constexpr PictureList ListOf(const PictureLoad (&rows)[N]) {
   return {rows, N};
 }
+
+// Loads each picture of the list into its slots, in the list's order.
+void LoadPictureList(PictureList list);
+// Asks the kit to decode the list's pictures ahead, in the list's order: the
+// loads that come later take what it decoded.
+void FetchPictureList(PictureList list);

@@ -30,14 +30,18 @@ static const float kChargeParticleCatch = 30;  // a particle this near the playe
 
 // ---- pictures -----------------------------------------------------------------
 
-void LoadEffectImages() {
-  ready_image = LoadImage("dat/img/char/ready.png", 0);
-  magic_circle_image = LoadImage("dat/img/char/mahojin.png", 0);
-  charged_glow_image = LoadImage("dat/img/char/frima_tame_eff.png", 0);
-  charge_particle_image = LoadImage("dat/img/char/tame.png", 0);
-  LoadSheet(SheetInto(light_images, "dat/img/char/hikari.png"));
-  cutin_image = LoadImage("dat/img/char/cutin.png", 0);
-}
+static const PictureLoad kEffectPictures[] = {
+    Single(&ready_image, "dat/img/char/ready.png"),
+    Single(&magic_circle_image, "dat/img/char/mahojin.png"),
+    Single(&charged_glow_image, "dat/img/char/frima_tame_eff.png"),
+    Single(&charge_particle_image, "dat/img/char/tame.png"),
+    SheetInto(light_images, "dat/img/char/hikari.png"),
+    Single(&cutin_image, "dat/img/char/cutin.png"),
+};
+
+PictureList EffectPictures() { return ListOf(kEffectPictures); }
+
+void LoadEffectImages() { LoadPictureList(EffectPictures()); }
 
 // ---- the pool -------------------------------------------------------------------
 

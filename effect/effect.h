@@ -2,6 +2,7 @@
 // charge and the screen shake.
 #pragma once
 
+struct PictureList;
 struct TraceWriter;
 
 struct Effect {
@@ -49,6 +50,8 @@ extern int ready_image, magic_circle_image, charged_glow_image, charge_particle_
 extern int light_images[4];
 extern int cutin_image;
 
+// The effects' pictures (assets/catalogue.h), and their load.
+PictureList EffectPictures();
 void LoadEffectImages();
 // Emits the death circles, steps every effect, runs the special attack and
 // the screen shake.

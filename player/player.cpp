@@ -36,23 +36,27 @@ static const int kHurtPictureFrames = 10;  // the hurt picture shows while timer
 
 // ---- pictures -----------------------------------------------------------------
 
-void LoadPlayerImages() {
-  LoadSheet(SheetInto(img_run, "dat/img/char/frima_run.png"));
-  LoadSheet(SheetInto(img_dash, "dat/img/char/frima_dash.png"));
-  LoadSheet(SheetInto(img_stop, "dat/img/char/frima_stop.png"));
-  LoadSheet(SheetInto(img_run_shot, "dat/img/char/frima_run.png"));
-  LoadSheet(SheetInto(img_dash_shot, "dat/img/char/frima_dashshot.png"));
-  img_jump = LoadImage("dat/img/char/frima_jump.png");
-  img_jump_shot = LoadImage("dat/img/char/frima_jumpshot.png");
-  img_shot = LoadImage("dat/img/char/frima_shot.png");
-  img_bullet = LoadImage("dat/img/char/frima_bullet.png");
-  img_charge_bullet = LoadImage("dat/img/char/frima_tame_bullet.png");
-  img_damage = LoadImage("dat/img/char/frima_damage.png");
-  img_hp_unit = LoadImage("dat/img/char/chhp.png");
-  img_hp_box = LoadImage("dat/img/char/ch_hpbox.png");
-  img_face = LoadImage("dat/img/char/frima_kao.png");
-  img_special_icon = LoadImage("dat/img/char/maru9.png");
-}
+static const PictureLoad kPlayerPictures[] = {
+    SheetInto(img_run, "dat/img/char/frima_run.png"),
+    SheetInto(img_dash, "dat/img/char/frima_dash.png"),
+    SheetInto(img_stop, "dat/img/char/frima_stop.png"),
+    SheetInto(img_run_shot, "dat/img/char/frima_run.png"),
+    SheetInto(img_dash_shot, "dat/img/char/frima_dashshot.png"),
+    Single(&img_jump, "dat/img/char/frima_jump.png"),
+    Single(&img_jump_shot, "dat/img/char/frima_jumpshot.png"),
+    Single(&img_shot, "dat/img/char/frima_shot.png"),
+    Single(&img_bullet, "dat/img/char/frima_bullet.png"),
+    Single(&img_charge_bullet, "dat/img/char/frima_tame_bullet.png"),
+    Single(&img_damage, "dat/img/char/frima_damage.png"),
+    Single(&img_hp_unit, "dat/img/char/chhp.png"),
+    Single(&img_hp_box, "dat/img/char/ch_hpbox.png"),
+    Single(&img_face, "dat/img/char/frima_kao.png"),
+    Single(&img_special_icon, "dat/img/char/maru9.png"),
+};
+
+PictureList PlayerPictures() { return ListOf(kPlayerPictures); }
+
+void LoadPlayerImages() { LoadPictureList(PlayerPictures()); }
 
 // ---- movement -----------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The player character: record, movement, animation and pictures.
 #pragma once
 
+struct PictureList;
 struct TraceWriter;
 
 // Ordered: below PLAYER_ACTIVE_2 the player is out of play.
@@ -41,6 +42,8 @@ extern int img_run[6], img_dash[4], img_stop[2], img_run_shot[6], img_dash_shot[
 extern int img_jump, img_jump_shot, img_shot, img_bullet, img_charge_bullet, img_damage;
 extern int img_hp_unit, img_hp_box, img_face, img_special_icon;
 
+// The player's pictures (assets/catalogue.h), and their load.
+PictureList PlayerPictures();
 void LoadPlayerImages();
 void UpdatePlayer();
 // On the ground, no jump running, the feet on a floor line within 12 px of

@@ -26,24 +26,69 @@ enum { TEXT_END = sizeof(ScriptLine::text) - 1, LAST_LINE = SCENE_TEXT_LINES - 1
 static_assert(sizeof(ScriptLine::text) == SCENE_TEXT_BYTES, "a text is typed at its own offsets");
 enum { PAGE_END = 'C', END_RECORD = 'X', DIMMED = 123 };
 
-// Part c < PORTRAIT_CHARACTERS: that character's portraits; the last part:
-// the text box and the ending's backgrounds.
-void LoadSceneImagesPart(int part) {
-  if (part == PORTRAIT_CHARACTERS) {
-    textbox_image = LoadImage("dat/img/adv/adv_textbox.png", 0);
-    ending_back_images[0] = LoadImage("dat/img/adv/back1.png", 0);
-    ending_back_images[1] = LoadImage("dat/img/adv/back2.png", 0);
-    return;
-  }
-  char path[64];
-  for (int e = 0; e < kPortraitFolders[part].pictures; e++) {
-    snprintf(path, sizeof path, "dat/img/adv/%s/0%d.png", kPortraitFolders[part].name, e + 1);
-    portrait_images[part][e] = LoadImage(path, 0);
+static void PortraitPath(int character, int expression, char (&path)[64]) {
+  snprintf(path, sizeof path, "dat/img/adv/%s/0%d.png", kPortraitFolders[character].name, expression + 1);
+}
+
+// Each picture of a part with its slot, in loading order.
+static void ForEachPictureOfPart(int part, void (*each)(int* slot, const char* path)) {
+  if (part == SCENE_PART_TEXT_BOX) {
+    each(&textbox_image, "dat/img/adv/adv_textbox.png");
+  } else if (part == SCENE_PART_ENDING) {
+    each(&ending_back_images[0], "dat/img/adv/back1.png");
+    each(&ending_back_images[1], "dat/img/adv/back2.png");
+  } else if (part >= 0 && part < PORTRAIT_CHARACTERS) {
+    char path[64];
+    for (int e = 0; e < kPortraitFolders[part].pictures; e++) {
+      PortraitPath(part, e, path);
+      each(&portrait_images[part][e], path);
+    }
   }
 }
 
+static void LoadInto(int* slot, const char* path) { *slot = LoadImage(path, 0); }
+
+// A slot holds 0 until its picture's load, and its handle or -1 after it.
+static void LoadUnlessLoaded(int* slot, const char* path) {
+  if (*slot == 0) LoadInto(slot, path);
+}
+
+void LoadSceneImagesPart(int part) { ForEachPictureOfPart(part, LoadUnlessLoaded); }
+
+// Asked ahead only while not loaded: a picture fetched ahead waits for its
+// load, and one never loaded would wait for good.
+static void FetchUnlessLoaded(int* slot, const char* path) {
+  if (*slot == 0) PrefetchImage(path);
+}
+
+void FetchSceneImagesPart(int part) { ForEachPictureOfPart(part, FetchUnlessLoaded); }
+
+// Portrait n: its character and expression.
+static bool PortraitNumbered(int n, int* character, int* expression) {
+  for (int c = 0; c < PORTRAIT_CHARACTERS; c++) {
+    if (n < kPortraitFolders[c].pictures) {
+      *character = c;
+      *expression = n;
+      return true;
+    }
+    n -= kPortraitFolders[c].pictures;
+  }
+  return false;
+}
+
+static void TakePortrait(int n, void (*take)(int* slot, const char* path)) {
+  int c, e;
+  if (n < 0 || !PortraitNumbered(n, &c, &e)) return;
+  char path[64];
+  PortraitPath(c, e, path);
+  take(&portrait_images[c][e], path);
+}
+
+void LoadPortrait(int n) { TakePortrait(n, LoadUnlessLoaded); }
+void FetchPortrait(int n) { TakePortrait(n, FetchUnlessLoaded); }
+
 void LoadSceneImages() {
-  for (int part = 0; part < SCENE_IMAGE_PARTS; part++) LoadSceneImagesPart(part);
+  for (int part = 0; part < SCENE_IMAGE_PARTS; part++) ForEachPictureOfPart(part, LoadInto);
 }
 
 // ---- the typing cursor ---------------------------------------------------------
@@ -119,6 +164,14 @@ void UpdatePortraits() {
     slot.expression = line.expression[s];
     slot.x = line.x[s];
     slot.y = line.y[s];
+    // A game started at once comes to its first conversation before the
+    // portraits have loaded behind the title.
+    if (slot.shown && slot.character >= 0 && slot.character < PORTRAIT_CHARACTERS && slot.expression >= 0 &&
+        slot.expression < kPortraitFolders[slot.character].pictures) {
+      char path[64];
+      PortraitPath(slot.character, slot.expression, path);
+      LoadUnlessLoaded(&portrait_images[slot.character][slot.expression], path);
+    }
   }
 }
 

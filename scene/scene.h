@@ -48,10 +48,26 @@ static_assert(sizeof kPortraitFolders / sizeof kPortraitFolders[0] == PORTRAIT_C
 extern int textbox_image;
 extern int ending_back_images[2];
 
-void LoadSceneImages();  // every part, in turn
-// The scene's pictures in parts, each a few milliseconds of loading.
-enum { SCENE_IMAGE_PARTS = PORTRAIT_CHARACTERS + 1 };
+void LoadSceneImages();  // every part, in turn, loaded anew
+// The scene's pictures in parts, each a few milliseconds of loading: each
+// character's portraits (part c for character c), the text box, the
+// ending's backgrounds. A picture is loaded once: loading its part again,
+// or once its load has failed, leaves it as it is. A portrait not loaded
+// yet loads as the conversation first shows it.
+enum { SCENE_PART_TEXT_BOX = PORTRAIT_CHARACTERS, SCENE_PART_ENDING, SCENE_IMAGE_PARTS };
 void LoadSceneImagesPart(int part);
+// Asks the kit to decode ahead the part's pictures that are not loaded.
+void FetchSceneImagesPart(int part);
+// Every character's portraits one by one, numbered across the characters in
+// their order: loaded unless loaded, or asked to be decoded ahead.
+constexpr int CountPortraits() {
+  int n = 0;
+  for (const PortraitFolder& folder : kPortraitFolders) n += folder.pictures;
+  return n;
+}
+enum { PORTRAIT_PICTURES = CountPortraits() };
+void LoadPortrait(int n);
+void FetchPortrait(int n);
 // One frame of the running conversation. Returns true in the frame it ends:
 // the main loop goes on to the phase after it.
 bool RunScene();

@@ -4,6 +4,7 @@
 #include "core/input.h"
 #include "core/phase.h"
 #include "core/texts.h"
+#include "assets/catalogue.h"
 #include "kit/kit.h"
 
 int splash_image, gameover_image, end_image, title_back_image;
@@ -14,10 +15,14 @@ enum { PICTURE_FRAMES = 500, TITLE_ITEMS = 2 };
 
 void LoadSplashImage() { splash_image = LoadImage("dat/img/title/quenth.png", 0); }
 
-void LoadEndScreenImages() {
-  gameover_image = LoadImage("dat/img/title/gameover.png", 0);
-  end_image = LoadImage("dat/img/title/fin.png", 0);
-}
+static const PictureLoad kEndScreenPictures[] = {
+    Single(&gameover_image, "dat/img/title/gameover.png"),
+    Single(&end_image, "dat/img/title/fin.png"),
+};
+
+PictureList EndScreenPictures() { return ListOf(kEndScreenPictures); }
+
+void LoadEndScreenImages() { LoadPictureList(EndScreenPictures()); }
 
 void LoadScreenImages() {
   LoadSplashImage();

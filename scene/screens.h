@@ -1,12 +1,16 @@
 // Splash, title menu, game-over and end pictures.
 #pragma once
 
+struct PictureList;
+
 extern int splash_image, gameover_image, end_image, title_back_image;
 extern int title_item_images[2];
 extern int title_cursor;
 
 void LoadScreenImages();  // the splash, then the game-over and end pictures:
 void LoadSplashImage();
+// The game-over and end pictures (assets/catalogue.h), and their load.
+PictureList EndScreenPictures();
 void LoadEndScreenImages();
 void LoadTitleImages();
 // One frame of a full-screen picture. Returns true in the frame it ends (the

@@ -16,7 +16,7 @@
 #include "kit/kit.h"
 #include "kit/sdl/sdl_internal.h"
 
-enum { FETCH_SLOTS = 40 };  // a stage's pictures (25 files at most), with room to spare
+enum { FETCH_SLOTS = 64 };  // a stage's pictures (25 files at most) and what the title asks for a start (21)
 
 struct Fetched {
   int ticket;  // the worker's task; 0 for a free slot

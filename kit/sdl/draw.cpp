@@ -193,9 +193,11 @@ static inline Four Lay(const Four& under, const Four& pixel) {
 }
 
 // How the pixels of a copy are taken before they are laid: `alpha_or`
-// or-ed in (a picture whose alpha is left out), then, when the copy is
-// modulated, each channel times its factor, divided by 255 and rounded
-// down, as SDL tints and fades.
+// or-ed in (a picture whose alpha is left out), then each channel times its
+// factor, divided by 255 and rounded down, as SDL tints and fades: the
+// alpha alone (FADED), or every channel (TINTED). A factor of 255 changes
+// nothing.
+enum Modulation { AS_IT_IS, FADED, TINTED };
 struct Taking {
   Four alpha_or, factors;
 };
@@ -207,25 +209,26 @@ static Taking TakingOf(bool opaque, uint16_t a, uint16_t r, uint16_t g, uint16_t
   return t;
 }
 
-template <Laying kLay, bool kModulated>
+template <Laying kLay, Modulation kHow>
 static inline void LayFour(uint32_t* line, const uint32_t* pixels, const Taking& t) {
   Four pixel = LoadFour(pixels);
   pixel.br |= t.alpha_or.br;
   pixel.ga |= t.alpha_or.ga;
-  if (kModulated) pixel = {Over255(pixel.br * t.factors.br), Over255(pixel.ga * t.factors.ga)};
+  if (kHow == TINTED) pixel.br = Over255(pixel.br * t.factors.br);
+  if (kHow != AS_IT_IS) pixel.ga = Over255(pixel.ga * t.factors.ga);
   StoreFour(line, Lay<kLay>(kLay == LAY_COPY ? pixel : LoadFour(line), pixel));
 }
 
 // Lays `n` pixels onto the screen's at `line`.
-template <Laying kLay, bool kModulated>
+template <Laying kLay, Modulation kHow>
 static void LayRow(uint32_t* line, const uint32_t* pixels, int n, const Taking& t) {
   int i = 0;
-  for (; i + 4 <= n; i += 4) LayFour<kLay, kModulated>(line + i, pixels + i, t);
+  for (; i + 4 <= n; i += 4) LayFour<kLay, kHow>(line + i, pixels + i, t);
   if (i == n) return;
   uint32_t last[4] = {}, last_under[4] = {};  // the last few, with room beside them
   memcpy(last, pixels + i, (size_t)(n - i) * 4);
   memcpy(last_under, line + i, (size_t)(n - i) * 4);
-  LayFour<kLay, kModulated>(last_under, last, t);
+  LayFour<kLay, kHow>(last_under, last, t);
   memcpy(line + i, last_under, (size_t)(n - i) * 4);
 }
 
@@ -275,7 +278,7 @@ static uint32_t sampled[SCREEN_W];
 // its pixel (x0, y0)) held in the scratch: each pixel centre is taken back
 // through the turn, the scale and the mirror into the part. Upright (not
 // turned), a row samples one row of the part.
-template <Laying kLay, bool kSmooth, bool kUpright, bool kModulated>
+template <Laying kLay, bool kSmooth, bool kUpright, Modulation kHow>
 static void TurnOnto(uint8_t* out, int out_pitch, int x0, int y0, int columns, int rows, const Placement& at,
                      const Sampler& from, const Taking& taking) {
   double w = at.part.w * at.scale, h = at.part.h * at.scale;
@@ -285,6 +288,9 @@ static void TurnOnto(uint8_t* out, int out_pitch, int x0, int y0, int columns, i
   // u = flip (dx c + dy s) + part w / 2, v = -dx s + dy c + part h / 2
   long long du = llround(flip * c * kOne), dv = llround(-s * kOne);
   long long u_end = (long long)at.part.w << FRACTION_BITS, v_end = (long long)at.part.h << FRACTION_BITS;
+  // Upright and scaled up, rows one after another often sample the same.
+  long long sampled_u = -1, sampled_line = -1;
+  int sampled_lo = 0, sampled_hi = 0;
   for (int row = 0; row < rows; row++) {
     double dx = x0 + 0.5 - cx, dy = y0 + row + 0.5 - cy;
     long long u = llround((flip * (dx * c + dy * s) + at.part.w / 2.0) * kOne);
@@ -295,22 +301,29 @@ static void TurnOnto(uint8_t* out, int out_pitch, int x0, int y0, int columns, i
     if (lo >= hi) continue;
     u += lo * du;
     v += lo * dv;
-    const uint32_t* part_row = (const uint32_t*)(from.pixels + (size_t)(v >> FRACTION_BITS) * from.pitch);
-    for (int x = 0; x < hi - lo; x++, u += du, v += dv) {
-      if (kSmooth) sampled[x] = from.Bilinear(u, v);
-      else if (kUpright) sampled[x] = part_row[u >> FRACTION_BITS];
-      else sampled[x] = from.Nearest(u, v);
+    bool resampled = !(kUpright && !kSmooth && u == sampled_u && v >> FRACTION_BITS == sampled_line &&
+                       lo == sampled_lo && hi == sampled_hi);
+    if (resampled) {
+      sampled_u = u, sampled_line = v >> FRACTION_BITS, sampled_lo = lo, sampled_hi = hi;
+      const uint32_t* part_row = (const uint32_t*)(from.pixels + (size_t)sampled_line * from.pitch);
+      for (int x = 0; x < hi - lo; x++, u += du, v += dv) {
+        if (kSmooth) sampled[x] = from.Bilinear(u, v);
+        else if (kUpright) sampled[x] = part_row[u >> FRACTION_BITS];
+        else sampled[x] = from.Nearest(u, v);
+      }
     }
-    LayRow<kLay, kModulated>((uint32_t*)(out + (size_t)row * out_pitch) + lo, sampled, hi - lo, taking);
+    LayRow<kLay, kHow>((uint32_t*)(out + (size_t)row * out_pitch) + lo, sampled, hi - lo, taking);
   }
 }
 
 typedef void (*TurnRoutine)(uint8_t*, int, int, int, int, int, const Placement&, const Sampler&, const Taking&);
-// By adding, smooth, upright, modulated.
-#define TURN_ROUTINES(lay, smooth) \
-  {{TurnOnto<lay, smooth, false, false>, TurnOnto<lay, smooth, false, true>}, \
-   {TurnOnto<lay, smooth, true, false>, TurnOnto<lay, smooth, true, true>}}
-static const TurnRoutine kTurnRoutines[2][2][2][2] = {
+// By adding, smooth, upright, modulation.
+#define TURN_ROUTINES(lay, smooth)                                                              \
+  {{TurnOnto<lay, smooth, false, AS_IT_IS>, TurnOnto<lay, smooth, false, FADED>,               \
+    TurnOnto<lay, smooth, false, TINTED>},                                                      \
+   {TurnOnto<lay, smooth, true, AS_IT_IS>, TurnOnto<lay, smooth, true, FADED>,                 \
+    TurnOnto<lay, smooth, true, TINTED>}}
+static const TurnRoutine kTurnRoutines[2][2][2][3] = {
     {TURN_ROUTINES(LAY_BLEND, false), TURN_ROUTINES(LAY_BLEND, true)},
     {TURN_ROUTINES(LAY_ADD, false), TURN_ROUTINES(LAY_ADD, true)},
 };
@@ -383,10 +396,11 @@ static int DrawTurned(int handle, int transparent, Placement at) {
   uint16_t r = (uint16_t)draw_state.bright_r, g = (uint16_t)draw_state.bright_g,
            b = (uint16_t)draw_state.bright_b, a = paint.alpha;
   Taking taking = TakingOf(!keeps_alpha, a, r, g, b);
-  bool adding = paint.blend == SDL_BLENDMODE_ADD, modulated = (r & g & b & a) != 255;
+  bool adding = paint.blend == SDL_BLENDMODE_ADD;
+  Modulation how = (r & g & b) != 255 ? TINTED : a != 255 ? FADED : AS_IT_IS;
   // Only an upright copy keeps a row of the screen on a row of the part.
   bool upright = llround(sin(at.angle) / at.scale * kOne) == 0;
-  kTurnRoutines[adding][draw_state.smooth != 0][upright][modulated]((uint8_t*)out, out_pitch, x0, y0, dst.w,
+  kTurnRoutines[adding][draw_state.smooth != 0][upright][how]((uint8_t*)out, out_pitch, x0, y0, dst.w,
                                                                     dst.h, at, from, taking);
   SDL_UnlockTexture(texture);
   return LayScratch(dst);
@@ -416,7 +430,7 @@ static int DrawTinted(int x, int y, int handle) {
   Taking taking = TakingOf(format == SDL_PIXELFORMAT_RGB888, 255, (uint16_t)draw_state.bright_r,
                            (uint16_t)draw_state.bright_g, (uint16_t)draw_state.bright_b);
   for (int row = 0; row < dst.h; row++)
-    LayRow<LAY_COPY, true>((uint32_t*)((uint8_t*)out + (size_t)row * out_pitch),
+    LayRow<LAY_COPY, TINTED>((uint32_t*)((uint8_t*)out + (size_t)row * out_pitch),
                            (const uint32_t*)((const uint8_t*)pixels + (size_t)(dst.y - y + row) * pitch) + (dst.x - x),
                            dst.w, taking);
   SDL_UnlockTexture(texture);

@@ -49,6 +49,12 @@ void ResetPlayerForNewGame() {
   player.special_stock = 3;
 }
 
+void UpdatePlayerShooting() {
+  if (!ChargePlayerShot()) return;
+  ChargeEffects();
+  FirePlayerShots();
+}
+
 int PassedCheckpoint() { return player.x >= CurrentStage().checkpoint_x ? 1 : 0; }
 int ReachedBossGate() { return player.x >= CurrentStage().boss_gate_x ? 1 : 0; }
 
@@ -207,7 +213,8 @@ static void RestartAtCheckpoint() {
   func_state = STATE_BOSS_APPROACH_33;
 }
 
-// Past the checkpoint enemy shots are neither moved nor drawn.
+// Past the checkpoint enemy shots are neither moved nor drawn, though they
+// still hit (kept: enemy-shots-frozen-past-checkpoint).
 static void PlayBossApproach() {
   DrawStageAndPlayer();
   DeathOutcome death = PlayerSteps();
@@ -222,7 +229,7 @@ static void PlayBossApproach() {
 }
 
 // The view pans right to the arena. The upper bound 19801 lets the pan
-// overshoot to 19803 once before it settles on 19800.
+// overshoot to 19803 once before it settles on 19800 (kept: pan-overshoot).
 static void PanToArena() {
   if (player.scroll_x >= 19560 && player.scroll_x <= 19801) {
     player.scroll_x += 3;
@@ -291,6 +298,7 @@ static void VictoryConversation() {
   if (RunScene()) func_state = STATE_STAGE_FADE_OUT_61;
 }
 
+// fade_level runs on below 0 to -47 (kept: fade-below-zero).
 static void StageFadeOut() {
   DrawStageAndPlayer();
   fade_level -= 1;

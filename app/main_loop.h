@@ -5,6 +5,10 @@
 #include "scene/pause.h"
 
 void ResetPlayerForNewGame();
+// The player's shooting in a frame of play: the charge counts, shows (its
+// particles, glow and sound) and is let go as shots. Put together here, as the
+// charge's effects lie above the player.
+void UpdatePlayerShooting();
 // Whether the player has passed the current stage's checkpoint line, or
 // reached its boss gate (stage_rows).
 int PassedCheckpoint();

@@ -101,9 +101,9 @@ static bool OptionCondition(int kind, Conditions* c) {
 }
 
 // The stage a new game of a live run begins at, from the settings: a stage
-// already reached, else the first.
+// already reached, else the first. --stage wins without a word.
 static int SettingsStartStage() {
-  if (settings.start_stage <= progress.reached) return settings.start_stage;
+  if (settings.start_stage <= progress.reached || options.stage) return settings.start_stage;
   fprintf(stderr, "grelvane: start_stage %d ignored: stage %d has not been reached yet\n", settings.start_stage,
           settings.start_stage);
   return START_STAGE_MIN;

@@ -22,7 +22,7 @@
 #include "scene/screens.h"
 #include "scene/script.h"
 #include "stage/stage_setup.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 #define RECORD(r) {#r, &(r), (int)sizeof(r), 0}
 #define NEW_GAME_RECORD(r) {#r, &(r), (int)sizeof(r), 1}

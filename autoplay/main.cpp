@@ -15,6 +15,7 @@
 #include "autoplay/autoplay.h"
 #include "boss/boss.h"
 #include "core/game_options.h"
+#include "effect/effect.h"
 #include "player/player.h"
 
 struct Settings {
@@ -157,8 +158,10 @@ static std::string Milestone(long long frame) {
   return line;
 }
 
+// A special attack counts when it starts (with the specials assist the stock
+// never falls).
 static void Summarize(int stage, Summary* sum) {
-  int state = -1, lives = player.lives, stock = 0;
+  int state = -1, lives = player.lives, attacking = 0;
   bool ending_seen = false;
   RerunFromBoot([&] {
     const long long frame = FramesRun() - 1;
@@ -172,10 +175,10 @@ static void Summarize(int stage, Summary* sum) {
       StageFigures& f = sum->stages[stage_index];
       f.frames++;
       if (player.lives < lives) f.lives_lost++;
-      if (player.special_stock < stock) f.specials++;
+      if (special_active && !attacking) f.specials++;
     }
     lives = player.lives;
-    stock = player.special_stock;
+    attacking = special_active;
   });
 }
 

@@ -14,7 +14,7 @@
 #include "player/damage.h"
 #include "player/player.h"
 #include "player/shots.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 BossRecord bosses[BOSS_RECORDS];
 BossImageSet boss_images[BOSS_RECORDS];
@@ -68,6 +68,7 @@ void StartBossFight(const BossKind (&kinds)[BOSS_RECORDS]) {
 
 // ---- shared action helpers ----------------------------------------------------
 
+// RandomInt(5) draws 0..5: a table of five loses a frame on a 5 (kept: draw-of-five).
 void RunBossActions(int boss, const BossAction* actions, int count) {
   BossRecord* b = &bosses[boss];
   if (b->action >= 0 && b->action < count && !actions[b->action](boss)) return;
@@ -141,7 +142,7 @@ static void BossTerrainStep(BossRecord* b) {
   }
 }
 
-// Dolcet's arena: a warp past either end puts it back inside.
+// Dolcet's arena: a warp past either end puts it back inside (kept: stage3-arena-warp).
 static void KeepInStage3Arena(BossRecord* b) {
   if (b->x > 20480) {
     b->x = 20380;
@@ -174,7 +175,8 @@ static void StepBoss(int i) {
   b->action_timer += 1;
 }
 
-// A boss at exactly 0 hit points keeps fighting; it falls below 0 to go.
+// A boss at exactly 0 hit points keeps fighting; it falls below 0 to go
+// (kept: boss-fights-at-zero).
 static void StepBosses() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     BossRecord* b = &bosses[i];
@@ -185,7 +187,8 @@ static void StepBosses() {
 
 // ---- hits ---------------------------------------------------------------------
 
-// The player's state is asked again for each boss: one touch per frame at most.
+// The player's state is asked again for each boss: one touch per frame at most
+// (kept: one-touch-a-frame).
 static void CheckBossContact() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     const BossRecord* b = &bosses[i];
@@ -214,7 +217,7 @@ static void CheckShotsOnBosses() {
 }
 
 // Burst particles ignore can_be_hit and the hurt state; a particle spent on the
-// first boss is still tested against the second.
+// first boss is still tested against the second (kept: burst-through-both-bosses).
 static void CheckBurstsOnBosses() {
   for (int k = 0; k < EFFECT_SLOTS; k++) {
     Effect* e = &effects[k];
@@ -254,8 +257,9 @@ struct BossPictures {
   int air;
 };
 
-// -1 when nothing is drawn (a ground boss moving faster than 10 px per frame:
-// the warp). Comparisons with 0 are exact.
+// -1 when nothing is drawn: a ground boss moving faster than 10 px per frame,
+// which only a warp does (kept: fast-ground-boss-unseen). Comparisons with 0
+// are exact.
 static int PickMovingPicture(const BossRecord* b, const BossPictures& p) {
   float speed = std::fabs(b->vx);
   int t = b->action_timer;

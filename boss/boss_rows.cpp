@@ -16,7 +16,8 @@ static const PictureLoad kHondraPictures[] = {
     Single(&boss_images[0].damage, "dat/img/stage1/hondra_damage.png"),
 };
 
-// Gelmina neither walks nor dashes: those slots are not loaded.
+// Gelmina neither walks nor dashes: those slots are not loaded and keep the
+// stage before's pictures (kept: unloaded-boss-slots-kept).
 static const PictureLoad kGelminaPictures[] = {
     SheetInto(boss_images[0].stop, "dat/img/stage2/gelmina_stop.png"),
     Single(&boss_images[0].jump, "dat/img/stage2/gelmina_shot.png"),

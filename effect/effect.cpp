@@ -11,7 +11,6 @@
 #include "core/phase.h"
 #include "core/texts.h"
 #include "core/trace_writer.h"
-#include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "player/player.h"
 
@@ -74,14 +73,14 @@ static void AddGlowOnPlayer() {
 
 // ---- creators called from elsewhere in the game ----------------------------------
 
-void AddDeathMarker(int enemy_slot) {
+void AddDeathMarker(float x, float y) {
   for (int i = 0; i < DEATH_MARKER_SLOTS; i++) {
     DeathMarker* m = &death_markers[i];
     if (m->active) continue;
     m->active = 1;
     m->age = 0;
-    m->x = enemies[enemy_slot].x;
-    m->y = enemies[enemy_slot].y;
+    m->x = x;
+    m->y = y;
     return;
   }
 }
@@ -108,8 +107,9 @@ static void AddChargeParticle() {
   e->speed = 2.4f;
 }
 
+// The charge shows from its 11th frame on.
 void ChargeEffects() {
-  if (player.state < PLAYER_ACTIVE_2) return;
+  if (player.state < PLAYER_ACTIVE_2 || player.charge <= 10) return;
   if (player.anim_frame % 4 == 0) AddChargeParticle();
   if (player.charge == 100) AddGlowOnPlayer();
   if (player.charge % 30 == 0) se_request[SE_CHARGE] = 1;

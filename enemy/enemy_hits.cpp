@@ -71,7 +71,7 @@ void RemoveDeadEnemies() {
   for (int i = 0; i < ENEMY_SLOTS; i++) {
     Enemy& e = enemies[i];
     if (!e.active || e.hp >= 0) continue;
-    AddDeathMarker(i);
+    AddDeathMarker(e.x, e.y);
     e.active = 0;
     se_request[SE_ENEMY_DEATH] = 1;
   }

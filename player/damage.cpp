@@ -41,7 +41,7 @@ static void PutBackOnGround() {
 
 void CheckPlayerDeath() {
   if (player.state < PLAYER_ACTIVE_2) return;
-  if (player.hp < 0) player.state = PLAYER_KILLED_0;  // at exactly 0 the player lives on
+  if (player.hp < 0) player.state = PLAYER_KILLED_0;  // at exactly 0 the player lives on (kept: alive-at-zero)
   // Out of the bottom of the stage, or into a stage-4 pit.
   if (player.y > kFallOutDepth || InStage4Pit()) {
     if (game_options.invincible) PutBackOnGround();

@@ -11,7 +11,7 @@
 #include "core/trace_writer.h"
 #include "kit/kit.h"
 #include "player/damage.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 Player player;
 int img_run[6], img_dash[4], img_stop[2], img_run_shot[6], img_dash_shot[4];

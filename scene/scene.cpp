@@ -145,7 +145,7 @@ static bool InPortraitTable(const PortraitSlot& slot) {
 }
 
 // Listeners are dimmed to a fixed grey whatever the fade; the speaker is drawn
-// at the brightness in force. A portrait number outside the table shows nothing.
+// at the brightness in force (kept: listeners-fixed-grey). A portrait number outside the table shows nothing.
 void DrawPortraits() {
   for (const PortraitSlot& slot : portrait_slots) {
     if (slot.shown != 1 || !InPortraitTable(slot)) continue;

@@ -30,7 +30,8 @@ static const PictureLoad kStage4Enemies[] = {
 // Every stage passes its checkpoint at x 19300, opens its boss gate at 19880,
 // restarts a death from 18220 on at the checkpoint and loops its music from
 // 28583 ms; the rows keep them each, so that a stage can differ.
-// The stage-1 checkpoint puts the first boss at y 1041, not 1110.
+// The stage-1 checkpoint puts the first boss at y 1041, not 1110
+// (kept: stage1-checkpoint-boss-y).
 // clang-format off
 const StageRow stage_rows[STAGE_COUNT] = {
     {1, ListOf(kStage1Enemies), false,

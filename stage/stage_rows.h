@@ -11,7 +11,7 @@ struct StartPoint {
   float player_x, player_y;
   float camera_x, camera_y;
   float boss0_x, boss0_y;
-  bool second_boss;  // boss 1's spawn point is written on stages 1 and 4 only
+  bool second_boss;  // boss 1's spawn point is written on stages 1 and 4 only (kept: second-boss-spawn)
   float boss1_x, boss1_y;
 };
 
@@ -25,7 +25,7 @@ struct StageRow {
   float boss_gate_x;               // and the boss entrance begins at this one
   float restart_x;                 // a death from this x on restarts at the checkpoint
   BossKind bosses[BOSS_RECORDS];   // by record; BOSS_NONE leaves a record empty
-  int music_loop_ms;               // the stage music loops back to this point
+  int music_loop_ms;               // stored for the stage music, which loops whole (kept: music-loops-from-start)
 };
 
 extern const StageRow stage_rows[STAGE_COUNT];

@@ -8,7 +8,7 @@
 #include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "stage/stage_rows.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 int background_frames[2 * BACKGROUND_HALF_FRAMES];
 

@@ -17,7 +17,7 @@
 #include "player/player.h"
 #include "stage/stage_rows.h"
 #include "player/shots.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 #include "support/boss_fixture.h"
 
 namespace {

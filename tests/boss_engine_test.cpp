@@ -22,7 +22,7 @@
 #include "player/player.h"
 #include "stage/stage_rows.h"
 #include "player/shots.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 #include "support/test_support.h"
 #include "support/trace_text.h"
 

@@ -98,9 +98,7 @@ class Effects : public ::testing::Test {
 // ---- death markers ---------------------------------------------------------------
 
 TEST_F(Effects, MarkerLeavesFiveCirclesTwoFramesApart) {
-  enemies[5].x = 1200;
-  enemies[5].y = 650;
-  AddDeathMarker(5);
+  AddDeathMarker(1200, 650);
   int created_in[12] = {};
   for (int f = 0; f < 12; f++) {
     EffectsFrame();
@@ -125,7 +123,7 @@ TEST_F(Effects, MarkerLeavesFiveCirclesTwoFramesApart) {
 }
 
 TEST_F(Effects, CircleSpinsGrowsFadesAndEndsAfterTwentyDraws) {
-  AddDeathMarker(0);
+  AddDeathMarker(0, 0);
   EffectsFrame();  // the first circle, slot 0
   int drawn = 1;
   while (effects[0].active && drawn < 50) {
@@ -143,13 +141,12 @@ TEST_F(Effects, CircleSpinsGrowsFadesAndEndsAfterTwentyDraws) {
 TEST_F(Effects, FullMarkerPoolLeavesNoMarker) {
   for (DeathMarker& m : death_markers) m = {1, 3, 0, 0};
   death_markers[10].active = 0;
-  enemies[2].x = 77;
-  AddDeathMarker(2);
+  AddDeathMarker(77, 0);
   EXPECT_EQ(death_markers[10].active, 1);
   EXPECT_FLOAT_EQ(death_markers[10].x, 77);
   DeathMarker before[DEATH_MARKER_SLOTS];
   memcpy(before, death_markers, sizeof before);
-  AddDeathMarker(2);
+  AddDeathMarker(77, 0);
   EXPECT_EQ(memcmp(before, death_markers, sizeof before), 0);
 }
 
@@ -494,7 +491,7 @@ TEST_F(Effects, FullPoolCreatesNothing) {
   Effect before[EFFECT_SLOTS];
   memcpy(before, effects, sizeof before);
   StartReadyLabel();
-  AddDeathMarker(0);
+  AddDeathMarker(0, 0);
   player.charge = 100;
   player.anim_frame = 4;
   ChargeEffects();
@@ -582,8 +579,7 @@ TEST_F(Effects, KindsDrawInOrderWithTheirBlendModes) {
 }
 
 TEST_F(Effects, WorldEffectsShakeWithTheScreen) {
-  AddDeathMarker(0);
-  enemies[0].x = 0;
+  AddDeathMarker(0, 0);
   death_markers[0].x = player.scroll_x + 200;
   death_markers[0].y = player.scroll_y + 100;
   screen_shake = {1, 0, 0, 0, 1000, 10};
@@ -666,7 +662,7 @@ TEST_F(Effects, CalmDrawsLightDimmerAndNothingShakes) {
 
 TEST_F(Effects, TraceCountsKindsAndCarriesSpecialAndShake) {
   StartReadyLabel();
-  AddDeathMarker(0);
+  AddDeathMarker(0, 0);
   EffectsFrame(true);
   EXPECT_EQ(TraceText(WriteEffectTrace),
             "{\"effects\":{\"0\":1,\"2\":0,\"3\":0,\"4\":1,\"5\":8,\"6\":1},"

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "app/program.h"
 #include "core/game_options.h"
 #include "core/input.h"
+#include "enemy/enemy.h"
+#include "enemy/enemy_shots.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
@@ -182,6 +185,82 @@ TEST(StateMachine, StageFadeOutLasts302Frames) {
   }
   EXPECT_EQ(frames, 302);
   EXPECT_EQ(fade_level, 255 - 302);
+}
+
+// Past the checkpoint the enemies' shots stand where they are and are not
+// drawn, yet one the player walks into still hurts.
+TEST(StateMachine, EnemyShotsStandStillAndUnseenPastTheCheckpoint) {
+  struct Case {
+    FuncState state;
+    bool moves;
+  } cases[] = {{STATE_PLAY_30, true}, {STATE_BOSS_APPROACH_33, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    RecReset();
+    InitButtons();
+    memset(enemy_shot_groups, 0, sizeof enemy_shot_groups);
+    memset(enemies, 0, sizeof enemies);
+    player = Player{};
+    player.state = PLAYER_ACTIVE_2;
+    player.hp = 100;
+    player.x = 19400;
+    player.y = 1000;
+    player.scroll_x = 19000;
+    player.scroll_y = 700;
+    stage_index = 0;
+    state_timer = 100;
+    enemy_bullet_image = 4321;
+    enemies[0].active = 1;  // the group's owner, far off: a group ends with its owner
+    enemies[0].x = 18000;
+    enemies[0].y = 1000;
+    enemies[0].hp = 5;
+    EnemyShotGroup& g = enemy_shot_groups[0];
+    g.active = 1;
+    g.owner = 0;
+    g.age = 50;  // the aimed pattern has fired long since
+    g.shots[0] = {1, 19200, 1000, 0, 6, 1, 2};      // flying right, far from the player
+    g.shots[1] = {1, 19400, 1000, 0, 0, 1, 2};      // on the player, standing still
+    func_state = c.state;
+    RunStateHandler();
+    EXPECT_EQ(g.shots[0].x, c.moves ? 19206 : 19200);
+    int drawn = 0;
+    for (const RecordedCall& call : RecCallsOf("DrawImageRotated")) drawn += call.args[4] == 4321;
+    EXPECT_EQ(drawn, c.moves ? 1 : 0);
+    EXPECT_EQ(player.hp, 98) << "the shot on the player lands either way";
+    EXPECT_EQ(g.shots[1].active, 0);
+  }
+}
+
+// The end of a death and the line of the next part of the stage in one
+// frame: the death decides.
+TEST(StateMachine, ADeathEndingAtTheCheckpointLineGoesToItsRestart) {
+  struct Case {
+    FuncState state;
+    float x;
+    int lives;
+    FuncState next;
+  } cases[] = {
+      {STATE_PLAY_30, 19400, 1, STATE_RESTART_AT_CHECKPOINT_32},
+      {STATE_PLAY_30, 19400, -1, STATE_GAME_OVER_100},
+      {STATE_BOSS_APPROACH_33, 19900, 1, STATE_RESTART_AT_CHECKPOINT_32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    RecReset();
+    InitButtons();
+    memset(enemy_shot_groups, 0, sizeof enemy_shot_groups);
+    memset(enemies, 0, sizeof enemies);
+    player = Player{};
+    player.state = PLAYER_DYING_1;
+    player.timer = 126;  // the last frame of the death
+    player.lives = c.lives;
+    player.x = c.x;
+    player.y = 1000;
+    stage_index = 0;
+    func_state = c.state;
+    RunStateHandler();
+    EXPECT_EQ(func_state, c.next);
+  }
 }
 
 // ---- input ---------------------------------------------------------------------

@@ -17,7 +17,7 @@
 #include "kit/record/kit_record.h"
 #include "player/damage.h"
 #include "player/player.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "player/player.h"
 #include "stage/stage_rows.h"
 #include "stage/stage_setup.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 #include "support/test_support.h"
 
 namespace {

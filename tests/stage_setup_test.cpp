@@ -19,7 +19,7 @@
 #include "kit/record/kit_record.h"
 #include "stage/stage_rows.h"
 #include "stage/stage_setup.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 namespace fs = std::filesystem;
 

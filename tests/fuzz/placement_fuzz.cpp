@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_support.h"
 #include "stage/stage_rows.h"
 #include "stage/stage_start.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 enum { BTN_RIGHT = 1 << 2, BTN_SHOT = 1 << 4, BTN_SPECIAL = 1 << 7, PLAY_FRAMES = 30 };
 

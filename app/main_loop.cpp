@@ -287,6 +287,7 @@ static void BossFight() {
 static void BossDefeated() {
   EndSpecialAttack();
   LoadScript(stage_index, 3);
+  PrepareNextStage(stage_index + 1);
   DrawStageAndPlayer();
   state_timer = 0;
   func_state = STATE_VICTORY_CONVERSATION_60;

@@ -38,7 +38,7 @@ static const char kUsage[] =
     "  --frames N          end after N frames\n"
     "  --trace FILE        write one JSON object per frame to FILE\n"
     "  --trace-only KEYS   with --trace: only these keys (comma-separated)\n"
-    "  --timings FILE      write each frame's work (us) and pacing wait (ms) to FILE\n"
+    "  --timings FILE      write each frame's work (us), pacing wait (ms) and processor time (us) to FILE\n"
     "  --screenshot N:FILE write the picture of frame N to FILE as a PNG (repeatable)\n"
     "  --progress FILE     read and write progress and records in FILE (replays and\n"
     "                      headless runs keep none otherwise)\n"

@@ -126,16 +126,27 @@ int SetPlayerVolumes(int music, int effects);
 // ---- images -----------------------------------------------------------------
 int LoadImage(const char* path, int flags = 0);   // -1 on failure
 // Cuts a sheet into frames numbered row by row; frames past the grid get -1.
+// A JPEG sheet of a single scan (a stage's background) is streamed: the load
+// reads no more than its header, and each frame is decoded once the frames
+// drawn come near it, on a thread of the kit's own, and let go once they
+// move away (drawn before it is decoded, a frame is decoded at once).
 int LoadImageFrames(const char* path, int count, int columns, int rows,
                     int width, int height, int* handles, int flags = 0);
-// A hint that the sheet will soon be loaded with this grid: the kit may
-// decode it meanwhile on a thread of its own and hold its pixels for the
-// load. The load gives the same frames either way, waiting for the decoding
-// if it is not over yet. -1 when the sheet is not fetched ahead (its load
-// then decodes it as usual); asking twice for the same sheet fetches it once.
-int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height);
-// The same for a picture loaded by LoadImage, or by LoadImageFrames when it
-// is not a JPEG grid: meant for pictures of a few MB at most.
+// Two streamed sheets side by side: the sheet of frame `right` continues the
+// sheet of frame `left` to the right, so the frames near the seam are
+// decoded ahead across it. -1 when either is not streamed.
+int JoinImageSheets(int left, int right);
+// A hint that a streamed sheet will soon be loaded with this grid and these
+// of its frames drawn first (the screens a stage opens on): the kit decodes
+// them meanwhile and keeps them decoded as long as the sheet is loaded,
+// wherever the view goes, until frames of a sheet not loaded yet are asked
+// for. Asking again adds frames. -1 when the sheet is not streamed.
+int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height, const int* frames,
+                        int count);
+// A hint that the picture will soon be loaded by LoadImage, or by
+// LoadImageFrames when it is not streamed: the kit may decode it meanwhile
+// on its thread and hold its pixels for the load, which gives the same
+// picture either way. Meant for pictures of a few MB at most.
 int PrefetchImage(const char* path);
 int DeleteImage(int handle, int flags = 0);
 int GetImageSize(int handle, int* width, int* height);
@@ -191,7 +202,10 @@ int PlaySound(int handle, int play_type, int from_top = 1);
 int StopSound(int handle);
 int DeleteSound(int handle, int flags = 0);
 int IsSoundPlaying(int handle);                   // 1 playing, 0 not, -1 no sound
-int SetSoundVolume(int volume, int handle);       // 0..255
+// A sound's volume is 0..SOUND_VOLUME_MAX on a loudness scale (the curve is
+// the kit's); a sound starts at the top.
+inline constexpr int SOUND_VOLUME_MAX = 255;
+int SetSoundVolume(int volume, int handle);
 int SetSoundLoopPoint(int ms, int handle);
 
 // ---- files ------------------------------------------------------------------

@@ -36,9 +36,10 @@ void KitRecordTo(const char* path, uint32_t seed);
 void KitRecordCondition(const char* name, const char* value);
 void KitRecordChange(const char* name, const char* value);
 
-// From now on, one line per presented frame to `path`: "FRAME WORK_US WAIT_MS"
-// (the frame from 0, its real time in microseconds apart from the pacing's
-// sleep, and the sleep asked for in ms). Closed by KitEnd; null stops it.
+// From now on, one line per presented frame to `path`: "FRAME WORK_US WAIT_MS
+// CPU_US" (the frame from 0, its real time in microseconds apart from the
+// pacing's sleep, the sleep asked for in ms, and the processor time of the
+// calling thread in microseconds). Closed by KitEnd; null stops it.
 // -1 when the file cannot be written.
 int KitTimingsTo(const char* path);
 

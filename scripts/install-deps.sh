@@ -16,6 +16,10 @@ $SUDO apt-get install -y -q --no-install-recommends \
   xvfb xauth libgl1-mesa-dri desktop-file-utils appstream \
   clang libclang-rt-14-dev
 
+# --- the data tools' check (Tools.NoUnusedImportsOrUndefinedNames) -------------
+# pyflakes reads tools/*.py for unused imports and undefined names.
+$SUDO apt-get install -y -q --no-install-recommends python3-pyflakes
+
 # --- the Windows build (scripts/windows.sh) ------------------------------------
 # MinGW-w64 cross-compiles the game and the static libraries it links, which
 # are built from Debian's own source packages (so apt needs a deb-src entry for

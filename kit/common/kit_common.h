@@ -28,6 +28,14 @@ const char* DebugLogLine(int index);  // UTF-8, oldest first
 // A message box was shown (or answered without a display).
 void KitNoteMessageBox(const char* cp932_text);
 
+// The kit's loudness curve, stated here once: the gain, 0 to 1, of a sound at
+// the game's volume (0..SOUND_VOLUME_MAX, 255) and the player's (0..100),
+//     gain = sqrt(volume / 255 * player_volume / 100)
+// so 10 dB per tenfold of either. tools/gen_audio.py levels the shipped
+// sounds for it (VolumeCurve.TheAudioToolLevelsForTheKitsCurve checks that
+// the two agree).
+double VolumeGain(int volume, int player_volume);
+
 // The random generator's whole state.
 uint64_t KitRandomState();
 void KitSetRandomState(uint64_t state);

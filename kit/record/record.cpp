@@ -47,12 +47,11 @@ static int held_back_pad;
 
 // With nodraw the kit keeps its state but writes nothing down: a long run (an
 // autoplayer's search) would otherwise pile up every call of every frame.
-static double Record(const char* op, std::initializer_list<double> args, const std::string& text,
-                     double result) {
+static double Record(const char* op, std::vector<double> args, const std::string& text, double result) {
   if (KitConfig().nodraw) return result;
   RecordedCall c;
   c.op = op;
-  c.args = args;
+  c.args = std::move(args);
   c.text = text;
   c.result = result;
   c.bright_r = bright[0];
@@ -322,11 +321,18 @@ int LoadImageFrames(const char* path, int count, int columns, int rows, int widt
                      path ? path : "", ok ? 0 : -1);
 }
 
-// Recorded so tests see what the game asks for ahead; nothing is fetched
-// here, so every load decodes as it always does.
-int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height) {
-  return (int)Record("PrefetchImageFrames", {(double)columns, (double)rows, (double)width, (double)height},
-                     path ? path : "", -1);
+// Recorded so tests see what the game asks for ahead (the frames after the
+// grid); nothing is fetched here, so every load decodes as it always does.
+int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height, const int* frames,
+                        int count) {
+  std::vector<double> args = {(double)columns, (double)rows, (double)width, (double)height};
+  for (int i = 0; frames && i < count; i++) args.push_back(frames[i]);
+  return (int)Record("PrefetchImageFrames", args, path ? path : "", -1);
+}
+
+// Recorded; nothing is streamed here.
+int JoinImageSheets(int left, int right) {
+  return (int)Record("JoinImageSheets", {(double)left, (double)right}, "", -1);
 }
 
 int PrefetchImage(const char* path) { return (int)Record("PrefetchImage", {}, path ? path : "", -1); }

@@ -172,7 +172,6 @@ int KitEnd() {
   KitCloseAllFiles();
   KitForgetRun();
   if (!screen.renderer) return 0;
-  KitStopWarmingHeap();
   StopFetching();
   KitSoundQuit();
   QuitInput();
@@ -348,7 +347,6 @@ int FlipScreen() {
     if (!composed) DrawDebugLog();
     if (screen.window) Present();
     else SDL_RenderFlush(screen.renderer);
-    KitStartWarmingHeap();
     KitStartFetching();
   }
   KitFetchFrame();

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs what the game needs, then builds and runs every test twice: a normal
-# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; runs
-# the kit's tests and the whole game under ThreadSanitizer; then fuzzes the
-# readers of outside data for a short while.
+# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
+# fuzzes the readers of outside data for a short while. scripts/tsan.sh runs
+# the kit's tests and the whole game under ThreadSanitizer.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
@@ -16,20 +16,10 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGRELVANE_SANITIZE=ON \
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j"$jobs")
-# ThreadSanitizer: the kit's tests and the whole game played by its replay
-# (with and without drawing), the kit's threads watched against the game's.
-# It reads the data tree the first build generated. One test at a time: the
-# kit's sound tests listen in real time, and the sanitizer slows every
-# thread down.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRELVANE_TSAN=ON \
-  -DGRELVANE_DATA=OFF -DGRELVANE_DATA_DIR="$PWD/build"
-cmake --build build-tsan -j"$jobs" --target sdl_kit_tests game_tests grelvane autoplay
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   ctest --output-on-failure -R '^(SdlKitTests\.AllInOneProcess|FullGame\.)')
 # The readers of outside data, fuzzed for a few seconds each (clang, libFuzzer;
 # scripts/fuzz.sh runs them for as long as asked).
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGRELVANE_FUZZ=ON -DGRELVANE_DATA=OFF
 cmake --build build-fuzz -j"$jobs"
 (cd build-fuzz && ctest --output-on-failure -j"$jobs")
-echo "all tests passed (normal, sanitized, thread-sanitized and fuzz builds)"
+echo "all tests passed (normal, sanitized and fuzz builds)"

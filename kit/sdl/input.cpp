@@ -124,9 +124,16 @@ static void NoteRawPadEvent(const SDL_Event& event) {
   }
 }
 
+// The scancode is read only from a key's event: another event's bytes there
+// are not a scancode at all.
+static int EventKey(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN) return 0;
+  return (int)event.key.keysym.scancode;
+}
+
 static void NotePressEvent(const SDL_Event& event) {
-  int key = (int)event.key.keysym.scancode;
-  if (event.type == SDL_KEYDOWN && key > 0 && key < KIT_KEYBOARD_KEYS) {
+  int key = EventKey(event);
+  if (key > 0 && key < KIT_KEYBOARD_KEYS) {
     NotePress(DEVICE_KEYBOARD, key, event.key.repeat ? 1 : 0);
   } else if (controller && event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.which == pad_id) {
     NotePress(DEVICE_PAD, PadButtonId(event.cbutton.button), 0);

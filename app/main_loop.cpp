@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "app/pacing.h"
+#include "app/records.h"
 #include "app/world.h"
 #include "assets/catalogue.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
 #include "core/input.h"
 #include "core/texts.h"
 #include "effect/effect.h"
@@ -20,6 +22,7 @@
 #include "scene/pause.h"
 #include "scene/scene.h"
 #include "scene/screens.h"
+#include "scene/timer.h"
 #include "scene/script.h"
 #include "stage/camera.h"
 #include "stage/stage_rows.h"
@@ -59,14 +62,38 @@ int ReachedBossGate() { return player.x >= CurrentStage().boss_gate_x ? 1 : 0; }
 // picture: every subsystem steps and draws in separate calls, and each layer
 // is drawn where it stands in the handler, over everything drawn before it.
 
+// The boot loads what the splash and the title show; the rest loads behind
+// the title once it is up, a part a frame (each a few milliseconds: a frame
+// in a window keeps its time), and a stage's start finishes whatever is
+// left, so a game started at once has it all. Before, the boot loaded
+// everything, and the title came up 70 ms of processor time later.
+enum { PARTS_BEHIND_THE_TITLE = 4 + SCENE_IMAGE_PARTS };
+static int parts_loaded_behind;
+static bool title_shown;  // the first title frame has been drawn
+
+static void LoadPartBehindTheTitle() {
+  int part = parts_loaded_behind;
+  if (part >= PARTS_BEHIND_THE_TITLE) return;
+  parts_loaded_behind++;
+  switch (part) {
+    case 0: LoadPlayerImages(); break;
+    case 1: CreateFontAndColors(); break;
+    case 2: LoadEffectImages(); break;
+    case 3: LoadEndScreenImages(); break;
+    default: LoadSceneImagesPart(part - 4); break;
+  }
+}
+
+static void FinishLoadingBehindTheTitle() {
+  while (parts_loaded_behind < PARTS_BEHIND_THE_TITLE) LoadPartBehindTheTitle();
+}
+
 static void Boot() {
-  LoadScreenImages();
+  LoadSplashImage();
   LoadTitleImages();
-  LoadSceneImages();
-  LoadPlayerImages();
-  CreateFontAndColors();
-  LoadEffectImages();
   LoadSoundEffects();
+  parts_loaded_behind = 0;
+  title_shown = false;
   fade_level = 0;
   screen_timer = 0;
   SetDrawBrightness(0, 0, 0);
@@ -109,6 +136,7 @@ static void LoadStage() {
 }
 
 static void StageStart() {
+  FinishLoadingBehindTheTitle();
   StartPlay(CurrentStage(), CurrentStage().start);
   LoadScript(stage_index, 1);
   func_state = STATE_OPENING_CONVERSATION_20;
@@ -468,16 +496,35 @@ static void DrawFrameRateReadout() {
   DrawText(0, SCREEN_H - 16, MakeColor(0, 0, 0), "[%.1f]", 1000 / avg_frame_ms);
 }
 
+// The assist speed slows play only, the phases in which the player moves and
+// fights: the title, the menus, the conversations and the screens between
+// run at full speed.
+static int FrameSpeed(FuncState ran) {
+  switch (ran) {
+    case STATE_PLAY_30:
+    case STATE_BOSS_APPROACH_33:
+    case STATE_BOSS_ENTRANCE_40:
+    case STATE_BOSS_FIGHT_50: return game_options.speed;
+    default: return SPEED_MAX;
+  }
+}
+
 int RunFrame() {
   SampleKeyboard();
   SamplePad();
   memset(se_request, 0, sizeof se_request);
+  FuncState ran = func_state;
+  bool title_up = title_shown;
+  title_shown = title_shown || func_state == STATE_TITLE_10;
   if (RunStateHandler()) return 1;
+  if (title_up) LoadPartBehindTheTitle();
+  CountRunFrame(ran);
+  DrawRunOverlays(ran);
   DrawFrameRateReadout();
   UpdateMusic();
   PlayRequestedSounds();
   UpdatePause();
-  PaceFrame();
+  PaceFrame(FrameSpeed(ran));
   FlipScreen();
   return 0;
 }

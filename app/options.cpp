@@ -71,6 +71,10 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
       o->has_language = 1, i++;
     } else if (!strcmp(arg, "--speed") && ParseSpeed(value, &o->speed)) {
       o->has_speed = 1, i++;
+    } else if (!strcmp(arg, "--progress") && value) {
+      o->progress_path = value, i++;
+    } else if (!strcmp(arg, "--assist") && ParseAssists(value, &o->assists)) {
+      o->has_assists = 1, i++;
     } else if (!strcmp(arg, "--trace-only") && value) {
       o->trace_only = value, i++;
     } else if (!strcmp(arg, "--screenshot") && o->screenshot_count < MAX_SCREENSHOTS &&

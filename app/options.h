@@ -32,6 +32,9 @@ struct Options {
   int language;             // --lang ja|en (GameLanguage)
   int has_speed;
   int speed;                // --speed N, percent of full speed
+  int has_assists;
+  int assists;              // --assist LIST (AssistBit mask)
+  const char* progress_path;  // --progress FILE
 };
 
 // Fills `options` from argv. Returns 0 on success; otherwise writes a message

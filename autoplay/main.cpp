@@ -2,7 +2,8 @@
 // with --stage) by searching for keys, and writes them as a replay that the
 // game plays back to the same end.
 //
-//   autoplay [--data DIR] [--seed N] [--stage N] [--budget SECONDS] --out FILE
+//   autoplay [--data DIR] [--seed N] [--stage N] [--lang ja|en] [--assist LIST]
+//            [--budget SECONDS] --out FILE
 #include <time.h>
 
 #include <cstdio>
@@ -13,18 +14,23 @@
 #include "app/main_loop.h"
 #include "autoplay/autoplay.h"
 #include "boss/boss.h"
+#include "core/game_options.h"
+#include "effect/effect.h"
 #include "player/player.h"
 
 struct Settings {
   const char* data_dir = ".";
   uint32_t seed = 1;
   int stage = 0;  // 0: the whole game
+  int language = LANGUAGE_JA;
+  int assists = 0;  // AssistBit mask
   double budget = 1200;
   const char* out = nullptr;
 };
 
 static const char kUsage[] =
-    "usage: autoplay [--data DIR] [--seed N] [--stage N] [--budget SECONDS] --out FILE\n";
+    "usage: autoplay [--data DIR] [--seed N] [--stage N] [--lang ja|en] [--assist LIST]\n"
+    "                [--budget SECONDS] --out FILE\n";
 
 static bool ParseNumber(const char* text, double low, double high, double* out) {
   if (!text || !*text) return false;
@@ -46,6 +52,10 @@ static bool ParseSettings(int argc, char** argv, Settings* s) {
       s->seed = (uint32_t)v, i++;
     } else if (!strcmp(arg, "--stage") && ParseNumber(value, 1, STAGE_COUNT, &v) && v == (int)v) {
       s->stage = (int)v, i++;
+    } else if (!strcmp(arg, "--lang") && ParseLanguage(value, &s->language)) {
+      i++;
+    } else if (!strcmp(arg, "--assist") && ParseAssists(value, &s->assists)) {
+      i++;
     } else if (!strcmp(arg, "--budget") && ParseNumber(value, 1, 1e7, &v)) {
       s->budget = v, i++;
     } else if (!strcmp(arg, "--out") && value) {
@@ -148,8 +158,10 @@ static std::string Milestone(long long frame) {
   return line;
 }
 
+// A special attack counts when it starts (with the specials assist the stock
+// never falls).
 static void Summarize(int stage, Summary* sum) {
-  int state = -1, lives = player.lives, stock = 0;
+  int state = -1, lives = player.lives, attacking = 0;
   bool ending_seen = false;
   RerunFromBoot([&] {
     const long long frame = FramesRun() - 1;
@@ -163,10 +175,10 @@ static void Summarize(int stage, Summary* sum) {
       StageFigures& f = sum->stages[stage_index];
       f.frames++;
       if (player.lives < lives) f.lives_lost++;
-      if (player.special_stock < stock) f.specials++;
+      if (special_active && !attacking) f.specials++;
     }
     lives = player.lives;
-    stock = player.special_stock;
+    attacking = special_active;
   });
 }
 
@@ -208,7 +220,7 @@ int main(int argc, char** argv) {
     fputs(kUsage, stderr);
     return 2;
   }
-  if (StartSession(s.data_dir, s.seed, s.stage) != 0) {
+  if (StartSession(s.data_dir, s.seed, s.stage, s.language, s.assists) != 0) {
     fprintf(stderr, "autoplay: the game could not start\n");
     return 1;
   }
@@ -223,8 +235,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   fputs(Figures(sum, search_seconds).c_str(), stdout);
+  char assists[ASSIST_TEXT_MAX];
   std::string notes = "made by: autoplay --seed " + std::to_string(s.seed) +
-                      (s.stage ? " --stage " + std::to_string(s.stage) : std::string()) + "\n" +
+                      (s.stage ? " --stage " + std::to_string(s.stage) : std::string()) +
+                      (s.language != LANGUAGE_JA ? std::string(" --lang ") + LanguageCode(s.language) : std::string()) +
+                      (s.assists ? std::string(" --assist ") + FormatAssists(s.assists, assists, sizeof assists)
+                                 : std::string()) +
+                      "\n" +
                       Figures(sum, nullptr) + "milestones (frame: the state after it):\n" +
                       sum.milestones;
   if (WriteSessionReplay(s.out, s.seed, notes.c_str()) != 0) {

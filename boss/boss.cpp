@@ -4,6 +4,7 @@
 
 #include "audio/audio.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
 #include "core/geometry.h"
 #include "core/maths.h"
 #include "core/phase.h"
@@ -192,7 +193,7 @@ static void CheckBossContact() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     const BossRecord* b = &bosses[i];
     if (b->state != BOSS_FIGHTING_1 && b->state != BOSS_HURT_2) continue;
-    if (player.state != PLAYER_ACTIVE_2) continue;
+    if (!PlayerCanBeHit()) continue;
     if (!CirclesOverlap(player.x, player.y, b->x, b->y, b->radius + kPlayerBodyReach)) continue;
     HurtPlayer(b->x, 1, HURT_SHOWS_POSE);  // a touch makes no sound
   }
@@ -283,8 +284,8 @@ static void DrawBoss(int i) {
   const BossRecord* b = &bosses[i];
   DrawBossHpBar(i);
   if (b->fade_enabled == 1) SetBlendMode(BLEND_ALPHA, b->alpha);
-  // The hurt blink: drawn on even counts only.
-  if (b->hurt_timer % 2 == 0) {
+  // The hurt blink: drawn on even counts only; steady with the calm assist.
+  if (b->hurt_timer % 2 == 0 || game_options.calm) {
     int picture = PickBossPicture(i);
     if (picture != -1) {
       DrawImageRotated(b->x - player.scroll_x, b->y - player.scroll_y, 1.0, 0, picture, 1,

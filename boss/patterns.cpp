@@ -110,7 +110,7 @@ void UpdatePatterns() {
 
 // The player's state is asked once: every bullet overlapping in this frame hits.
 void CheckBulletsOnPlayer() {
-  if (player.state != PLAYER_ACTIVE_2) return;
+  if (!PlayerCanBeHit()) return;
   for (int r = 0; r < BOSS_PATTERN_SLOTS; r++) {
     BossPattern* p = &boss_patterns[r];
     if (!p->active) continue;

@@ -4,6 +4,7 @@
 
 #include "assets/catalogue.h"
 #include "audio/audio.h"
+#include "core/game_options.h"
 #include "core/geometry.h"
 #include "core/input.h"
 #include "core/maths.h"
@@ -238,7 +239,7 @@ static void StepEffects() {
 // ---- the special attack -------------------------------------------------------------
 
 static void StartSpecialAttack() {
-  player.special_stock -= 1;
+  if (!game_options.specials) player.special_stock -= 1;
   special_active = 1;
   special_timer = 0;
   fade_level = 128;
@@ -281,7 +282,8 @@ static void FinishSpecialAttack() {
 
 static void UpdateSpecialAttack() {
   if (special_active == 0) {
-    if (player.special_stock <= 0) return;
+    // The specials assist leaves the stock as it is and lets an empty one fire too.
+    if (player.special_stock <= 0 && !game_options.specials) return;
     if (CheckStatePad(btn_special) != 1) return;
     StartSpecialAttack();
   }
@@ -324,6 +326,21 @@ void EndSpecialAttack() {
 
 // ---- drawing ------------------------------------------------------------------------
 
+int ShownShakeX() { return game_options.calm ? 0 : screen_shake.offset_x; }
+int ShownShakeY() { return game_options.calm ? 0 : screen_shake.offset_y; }
+
+// With the calm assist nothing flashes: additive light is drawn at a quarter of
+// its strength (the special attack's bursts, which pile up where they start, at
+// an eighth), a blinking label stays lit, and the cut-in fades in over 25
+// frames instead of standing at full strength at once.
+static int ShownAlpha(const Effect* e) {
+  if (!game_options.calm) return e->alpha;
+  if (e->blend == 1) return e->kind == EFFECT_BURST ? e->alpha / 8 : e->alpha / 4;
+  if (e->kind == EFFECT_READY_LABEL) return e->alpha < 0 ? -e->alpha : e->alpha;
+  if (e->kind == EFFECT_CUTIN) return e->alpha < 10 * e->age ? e->alpha : 10 * e->age;
+  return e->alpha;
+}
+
 static void DrawEffect(const Effect* e) {
   switch (e->draw_mode) {
     case 1:
@@ -335,9 +352,8 @@ static void DrawEffect(const Effect* e) {
                        e->image, 1, 0);
       break;
     default:
-      DrawImageRotated(e->x - player.scroll_x + screen_shake.offset_x,
-                       e->y - player.scroll_y + screen_shake.offset_y, e->scale, e->angle,
-                       e->image, 1, 0);
+      DrawImageRotated(e->x - player.scroll_x + ShownShakeX(), e->y - player.scroll_y + ShownShakeY(),
+                       e->scale, e->angle, e->image, 1, 0);
       break;
   }
 }
@@ -346,8 +362,8 @@ static void DrawEffectsOfKind(int kind) {
   for (int i = 0; i < EFFECT_SLOTS; i++) {
     const Effect* e = &effects[i];
     if (!e->active || e->kind != kind) continue;
-    if (e->blend == 1) SetBlendMode(BLEND_ADD, e->alpha);
-    if (e->blend == 2) SetBlendMode(BLEND_ALPHA, e->alpha);
+    if (e->blend == 1) SetBlendMode(BLEND_ADD, ShownAlpha(e));
+    if (e->blend == 2) SetBlendMode(BLEND_ALPHA, ShownAlpha(e));
     DrawEffect(e);
     if (e->blend == 1 || e->blend == 2) SetBlendMode(BLEND_NONE, 0);
   }

@@ -58,6 +58,10 @@ void StartReadyLabel();
 void ChargeEffects();
 void AddDeathMarker(float x, float y);  // where an enemy fell
 void EndSpecialAttack();  // the fight is won: nothing of the attack outlives it
+// The shake's offsets as the picture takes them: none with the calm assist,
+// which leaves the shake itself (and its random draws) as it is.
+int ShownShakeX();
+int ShownShakeY();
 int FindFreeEffect();
 
 void WriteEffectTrace(TraceWriter* w);  // effects, special, shake

@@ -1,6 +1,7 @@
 #include "player/damage.h"
 
 #include "audio/audio.h"
+#include "core/game_options.h"
 #include "core/phase.h"
 #include "kit/kit.h"
 #include "player/player.h"
@@ -24,11 +25,28 @@ void HurtPlayer(float from_x, int damage, int extras) {
   player.vx = player.x < from_x ? -3 : 3;
 }
 
+bool PlayerCanBeHit() { return player.state == PLAYER_ACTIVE_2 && !game_options.invincible; }
+
+// The invincible assist's answer to a fall: back on the ground last stood on,
+// standing still, with nothing lost.
+static void PutBackOnGround() {
+  player.x = player.ground_x;
+  player.y = player.ground_y;
+  player.vx = 0;
+  player.vy = 0;
+  player.jump_count = 0;
+  player.dash_right = 0;
+  player.dash_left = 0;
+}
+
 void CheckPlayerDeath() {
   if (player.state < PLAYER_ACTIVE_2) return;
   if (player.hp < 0) player.state = PLAYER_KILLED_0;  // at exactly 0 the player lives on (kept: alive-at-zero)
-  if (player.y > kFallOutDepth) player.state = PLAYER_KILLED_0;  // fell out of the stage
-  if (InStage4Pit()) player.state = PLAYER_KILLED_0;
+  // Out of the bottom of the stage, or into a stage-4 pit.
+  if (player.y > kFallOutDepth || InStage4Pit()) {
+    if (game_options.invincible) PutBackOnGround();
+    else player.state = PLAYER_KILLED_0;
+  }
 }
 
 // The game over begins in black: the fader of its picture starts from there.

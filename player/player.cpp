@@ -4,6 +4,7 @@
 
 #include "assets/catalogue.h"
 #include "audio/audio.h"
+#include "core/game_options.h"
 #include "core/geometry.h"
 #include "core/input.h"
 #include "core/maths.h"
@@ -235,6 +236,10 @@ void UpdatePlayer() {
     HeadPass(px, py);
     bool landed = FeetPass(px, py);
     JumpAndFall(landed, jump);
+    if (landed && player.jump_count == 0) {
+      player.ground_x = player.x;
+      player.ground_y = player.y;
+    }
   }
   MoveAndFollow();
   CountFrame(right, left, jump);
@@ -295,7 +300,7 @@ static int ChoosePicture(double* angle) {
 void DrawPlayer() {
   DrawStatus();
   if (player.state < PLAYER_ACTIVE_2) return;
-  if (player.timer % 2 != 0) return;  // the hurt blink
+  if (player.timer % 2 != 0 && !game_options.calm) return;  // the hurt blink, steady when calm
   double angle = 0;
   int picture = ChoosePicture(&angle);
   if (picture == 0) return;

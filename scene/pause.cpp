@@ -6,17 +6,23 @@
 #include "core/game_options.h"
 #include "core/input.h"
 #include "core/phase.h"
+#include "core/progress.h"
 #include "core/texts.h"
 #include "kit/kit.h"
 
 int pause_cursor;
 int pause_cursor_short;
 
-// Below full speed the title says how fast the game runs, so a player who
-// forgot the assist sees it whenever the game stops.
+// Below full speed the title says how fast the game runs, and in a game
+// played with the invincible or specials assist that it is assisted, so a
+// player who forgot an assist sees it whenever the game stops.
 static const char* PauseTitle(char* buffer, int size) {
-  if (game_options.speed >= SPEED_MAX) return GameText(TEXT_PAUSED);
-  snprintf(buffer, (size_t)size, "%s (%d%%)", GameText(TEXT_PAUSED), game_options.speed);
+  bool slow = game_options.speed < SPEED_MAX, assisted = RunAssisted();
+  const char* paused = GameText(TEXT_PAUSED);
+  if (slow && assisted) snprintf(buffer, (size_t)size, "%s (%d%%, %s)", paused, game_options.speed, GameText(TEXT_ASSISTED));
+  else if (slow) snprintf(buffer, (size_t)size, "%s (%d%%)", paused, game_options.speed);
+  else if (assisted) snprintf(buffer, (size_t)size, "%s (%s)", paused, GameText(TEXT_ASSISTED));
+  else return paused;
   return buffer;
 }
 
@@ -37,7 +43,7 @@ void DrawPauseMenu(const char* const* items, int* cursor) {
   SetBlendMode(BLEND_ALPHA, 80);
   DrawBox(0, 0, SCREEN_W, SCREEN_H, color_red, 1);
   SetBlendMode(BLEND_NONE, 0);
-  char title_buffer[64];
+  char title_buffer[96];
   const char* title = PauseTitle(title_buffer, sizeof title_buffer);
   int title_w = TextWidthWithFont(text_font, "%s", title);
   DrawTextWithFont(SCREEN_W / 2 - title_w / 2, 160, color_white, text_font, "%s", title);

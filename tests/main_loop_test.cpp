@@ -356,7 +356,7 @@ TEST_F(Pacing, WaitsFollowTheScheduleAndTheAverageComesAfterSixtyFrames) {
       EXPECT_EQ(avg_frame_ms, 0) << i;
     }
     RecClearCalls();
-    PaceFrame();
+    PaceFrame(SPEED_MAX);
     auto s = RecCallsOf("SleepMilliseconds");
     sleeps.push_back(s.empty() ? 0 : (int)s[0].args[0]);
   }
@@ -374,15 +374,13 @@ TEST_F(Pacing, WaitsFollowTheScheduleAndTheAverageComesAfterSixtyFrames) {
 // At an assist speed every slot and the cycle of 60 frames are 100/speed times
 // as long; the log shows the longer waits and the readout's average follows.
 TEST_F(Pacing, AnAssistSpeedLengthensEveryFrameAndTheCycle) {
-  game_options.speed = 70;
   std::vector<int> sleeps;
   for (int i = 0; i < 120; i++) {
     RecClearCalls();
-    PaceFrame();
+    PaceFrame(70);
     auto s = RecCallsOf("SleepMilliseconds");
     sleeps.push_back(s.empty() ? 0 : (int)s[0].args[0]);
   }
-  ResetGameOptions();
   EXPECT_EQ(sleeps[0], 0);
   for (int i = 1; i < 120; i++) EXPECT_TRUE(sleeps[i] == 23 || sleeps[i] == 24) << i;
   EXPECT_EQ(sleeps[60], 1428 - 1404) << "the cycle closes 100000/70 ms after its anchor";
@@ -394,13 +392,33 @@ TEST_F(Pacing, AnAssistSpeedLengthensEveryFrameAndTheCycle) {
   EXPECT_EQ(log[60], "0:24\n");
 }
 
+// Frames of play at 50 % between frames of a menu at full speed: each frame
+// takes the slot of its own speed, and the cycle closes after the sum of them
+// (20 slots of 50/3 ms, 20 of 100/3, 20 of 50/3: 1333 ms).
+TEST_F(Pacing, FramesOfTwoSpeedsEachTakeTheirOwnSlot) {
+  std::vector<int> sleeps;
+  for (int i = 0; i < 121; i++) {
+    RecClearCalls();
+    PaceFrame(i >= 21 && i <= 40 ? 50 : SPEED_MAX);
+    auto s = RecCallsOf("SleepMilliseconds");
+    sleeps.push_back(s.empty() ? 0 : (int)s[0].args[0]);
+  }
+  for (int i = 1; i < 121; i++) {
+    if (i >= 21 && i <= 40) EXPECT_TRUE(sleeps[i] == 33 || sleeps[i] == 34) << i;
+    else EXPECT_TRUE(sleeps[i] == 16 || sleeps[i] == 17) << i;
+  }
+  // Frame 60 closes the first cycle 1333 ms after its anchor (the clock read
+  // after frame 0), frame 120 the second 1000 ms after that.
+  EXPECT_EQ(RecClockMs(), 1333 + 1000);
+}
+
 TEST_F(Pacing, LateFramesDoNotSleepAndTheLogStopsGrowing) {
-  PaceFrame();
+  PaceFrame(SPEED_MAX);
   RecAdvanceClock(40);  // a slow frame
   RecClearCalls();
-  PaceFrame();
+  PaceFrame(SPEED_MAX);
   EXPECT_EQ(RecCallsOf("SleepMilliseconds").size(), 0u);
-  for (int i = 0; i < TIMING_LOG_FRAMES + 50; i++) PaceFrame();
+  for (int i = 0; i < TIMING_LOG_FRAMES + 50; i++) PaceFrame(SPEED_MAX);
   std::vector<std::string> log = TimingLog();
   EXPECT_EQ(log.size(), (size_t)TIMING_LOG_FRAMES);
   EXPECT_EQ(log[1], "1:-24\n");

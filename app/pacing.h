@@ -18,3 +18,6 @@ enum { TIMING_LOG_FRAMES = 600 };  // the log stops growing after this many line
 // Paces the frame just run at `speed` percent of full speed (SPEED_MIN..
 // SPEED_MAX): its slot of the schedule is 1000/60 ms * 100/speed.
 void PaceFrame(int speed);
+// Closes the timing log; the next PaceFrame starts a new one from its first
+// line (the program ends with it, each test starts with it).
+void CloseTimingLog();

@@ -23,7 +23,12 @@ static bool write_failed;                      // said once on stderr
 // progress.ini.damaged-2 and on.
 static std::string SetAside(const std::string& path) {
   for (int n = 1; n < 1000; n++) {
-    std::string aside = path + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    // Appended piece by piece: GCC 12's -Wrestrict misreads "-" + std::string.
+    std::string aside = path + ".damaged";
+    if (n > 1) {
+      aside += '-';
+      aside += std::to_string(n);
+    }
     std::error_code error;
     if (fs::exists(aside, error) || error) continue;
     fs::rename(path, aside, error);

@@ -4,6 +4,8 @@
 # fuzzes the readers of outside data for a short while.
 set -e
 cd "$(dirname "$0")/.."
+# --- warnings: every build made here stops at one (a player's build only shows it)
+export GRELVANE_WERROR=1
 sh scripts/install-deps.sh
 jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -9,6 +9,8 @@
     BOSS_FIGHTING_1).
   - The game tests' shared helpers live in tests/support/: no header stands
     directly in tests/.
+  - A source file declares no function for other files: one that others
+    call is declared in its header, one that they do not is static.
 
     house_rules.py REPOSITORY     checks the repository; prints each breach
     house_rules.py --self-test    checks that the rules catch what they must
@@ -21,10 +23,14 @@ from check_support import main, run_cases, sources
 
 GAME_FOLDERS = ('core', 'assets', 'audio', 'terrain', 'player', 'effect', 'enemy', 'boss', 'stage',
                 'scene', 'app')
-CHECKED_FOLDERS = GAME_FOLDERS + ('autoplay', 'bench', 'tests')
+CHECKED_FOLDERS = GAME_FOLDERS + ('kit', 'autoplay', 'bench', 'tests')
+DECLARING_FOLDERS = GAME_FOLDERS + ('kit', 'autoplay', 'bench')
 PHASE_OWNER = os.path.join('app', 'main_loop.cpp')
 PHASE_ASSIGNED = re.compile(r'\bfunc_state\s*=(?!=)')
 BARE_NUMBER = re.compile(r'(\bfunc_state|(?:\.|->)state)\s*(==|!=|=)\s*-?\d')
+# A function declared (not defined) at file scope, neither static nor a typedef.
+FILE_DECLARATION = re.compile(r'^(?!static\b|typedef\b|using\b|return\b|extern\b)[A-Za-z_][\w:<>*& ]*[ *&]'
+                              r'[A-Za-z_]\w*\([^;{]*\)\s*(const\s*)?;')
 
 
 def code_lines(text):
@@ -44,6 +50,8 @@ def breaches(repository):
                 found.append(f"{where}: func_state is assigned outside {PHASE_OWNER}")
             if BARE_NUMBER.search(line):
                 found.append(f"{where}: a phase or a state written as a bare number")
+            if folder in DECLARING_FOLDERS and path.endswith('.cpp') and FILE_DECLARATION.match(line):
+                found.append(f"{where}: a function declared in a source file: static, or in its header")
     tests = os.path.join(repository, 'tests')
     if os.path.isdir(tests):
         for name in sorted(os.listdir(tests)):
@@ -71,6 +79,10 @@ SELF_TEST_CASES = [
     ('a named boss state',                    'boss/boss.cpp',        'b->state = BOSS_HURT_2;',           0),
     ('a number in a comment',                 'boss/boss.cpp',        'x = 1;  // b->state = 2 once',      0),
     ('a header directly in tests/',           'tests/helpers.h',      'int x;',                            1),
+    ('a function declared in a .cpp',         'app/program.cpp',      'int StartGame();',                  1),
+    ('a static one declared ahead',           'app/program.cpp',      'static int StartKit();',            0),
+    ('a function declared in a header',       'app/program.h',        'int StartGame(int windowed);',      0),
+    ('a call, not a declaration',             'app/program.cpp',      '  StartKit();',                     0),
     ('a header in tests/support/',            'tests/support/h.h',    'int x;',                            0),
 ]
 

@@ -5,6 +5,8 @@
 # the kit's tests and the whole game under ThreadSanitizer.
 set -e
 cd "$(dirname "$0")/.."
+# --- warnings: every build made here stops at one (a player's build only shows it)
+export GRELVANE_WERROR=1
 sh scripts/install-deps.sh
 jobs="$(nproc)"
 # A test that hangs fails after 25 minutes instead of holding the run.

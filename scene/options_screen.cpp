@@ -86,7 +86,7 @@ static void ApplyGameOptions() {
   game_options.speed = screen.now.speed;
   SetAssists((screen.now.invincible ? ASSIST_INVINCIBLE : 0) | (screen.now.specials ? ASSIST_SPECIALS : 0) |
              (screen.now.calm ? ASSIST_CALM : 0));
-  game_options.timer = screen.now.timer;
+  SetTimer(screen.now.timer);
 }
 
 // Only a stage already reached can be where new games begin; a practice

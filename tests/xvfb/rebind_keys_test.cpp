@@ -30,14 +30,20 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-// The top-level window titled `name`, under whatever frames the window
-// manager put around it.
+// A window may go between finding it and asking about it (the game's start
+// may make one before its own): such a request simply fails.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// The shown window titled `name`, under whatever frames the window manager
+// put around it.
 Window FindWindow(Display* display, Window under, const char* name) {
   char* title = nullptr;
   if (XFetchName(display, under, &title) && title) {
     bool found = std::string(title) == name;
     XFree(title);
-    if (found) return under;
+    XWindowAttributes attributes;
+    if (found && XGetWindowAttributes(display, under, &attributes) && attributes.map_state == IsViewable)
+      return under;
   }
   Window root, parent, *children = nullptr;
   unsigned count = 0;
@@ -138,6 +144,7 @@ TEST(RebindingInTheProgram, TheNewKeyJumpsAndTheOldOneNoLonger) {
   Display* display = XOpenDisplay(nullptr);
   for (int i = 0; i < 20 && !display; i++) usleep(100000), display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
+  XSetErrorHandler(IgnoreXErrors);
   Window window = 0;
   for (int i = 0; i < 200 && !window; i++) {
     window = FindWindow(display, DefaultRootWindow(display), "Grelvane");
@@ -145,7 +152,8 @@ TEST(RebindingInTheProgram, TheNewKeyJumpsAndTheOldOneNoLonger) {
   }
   ASSERT_NE(window, 0u) << "no game window";
   usleep(500000);
-  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  window = FindWindow(display, DefaultRootWindow(display), "Grelvane");
+  if (window) XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XSync(display, False);
   Keyboard keys(display);
 

@@ -1,5 +1,6 @@
 // Drawing into the back buffer: pictures, quads, boxes, and the state they
 // are drawn with (blend mode, brightness, filtering).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -85,6 +86,11 @@ static bool software_renderer;
 // the next copy to read those pixels back then waits on memory; the odd
 // pixel keeps the scratch's rows off those boundaries.
 static SDL_Texture* scratch;
+// Opaque black, as wide: the back buffer is cleared with copies of it. SDL's
+// own clear fills with the same stores around the caches, and the frame's
+// first pictures then wait on memory for every pixel they cover.
+static SDL_Texture* black_band;
+enum { BLACK_BAND_H = SCREEN_H / 10 };
 
 void OpenDrawing() {
   SDL_RendererInfo info;
@@ -94,9 +100,34 @@ void OpenDrawing() {
   scratch = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W + 1,
                               SCREEN_H);
   if (scratch) SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
+  black_band = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 SCREEN_W + 1, BLACK_BAND_H);
+  void* pixels;
+  int pitch;
+  if (black_band && SDL_LockTexture(black_band, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < BLACK_BAND_H; y++)
+      std::fill_n((uint32_t*)((uint8_t*)pixels + (size_t)y * pitch), SCREEN_W + 1, 0xFF000000u);
+    SDL_UnlockTexture(black_band);
+    SDL_SetTextureBlendMode(black_band, SDL_BLENDMODE_NONE);
+  } else if (black_band) {
+    SDL_DestroyTexture(black_band);
+    black_band = nullptr;
+  }
+}
+
+bool ClearWithBlackBands() {
+  if (!black_band) return false;
+  SDL_Rect band = {0, 0, SCREEN_W, BLACK_BAND_H};
+  for (int y = 0; y < SCREEN_H; y += BLACK_BAND_H) {
+    SDL_Rect at = {0, y, SCREEN_W, BLACK_BAND_H};
+    if (SDL_RenderCopy(screen.renderer, black_band, &band, &at) != 0) return false;
+  }
+  return true;
 }
 
 void CloseDrawing() {
+  if (black_band) SDL_DestroyTexture(black_band);
+  black_band = nullptr;
   if (scratch) SDL_DestroyTexture(scratch);
   scratch = nullptr;
   software_renderer = false;

@@ -48,6 +48,9 @@ void ApplyScaleMode(SDL_Texture* texture);
 // renderer's are turned by the kit, from the pictures' own pixels).
 void OpenDrawing();
 void CloseDrawing();
+// With the software renderer: the back buffer cleared to opaque black with
+// the kit's copies, true; false where the renderer's own clear is the one.
+bool ClearWithBlackBands();
 // How a picture's texture is made: readable by the kit where it turns copies.
 SDL_TextureAccess PictureAccess();
 

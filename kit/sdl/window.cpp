@@ -235,6 +235,7 @@ int PumpMessages() {
 
 int ClearScreen() {
   if (!CanDraw()) return screen.renderer ? 0 : -1;
+  if (ClearWithBlackBands()) return 0;
   SDL_SetRenderDrawBlendMode(screen.renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
   return SDL_RenderClear(screen.renderer) == 0 ? 0 : -1;

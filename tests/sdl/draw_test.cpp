@@ -426,6 +426,45 @@ TEST_F(SdlKitTest, BoxesFilledAndOutlined) {
   EXPECT_TRUE(Near(Pixel(45, 15), {0, 0, 0}));  // hollow
 }
 
+// A clear leaves every pixel of the back buffer opaque black, whatever covered
+// it and whatever blend, brightness and filtering the frame's drawing left set.
+TEST_F(SdlKitTest, ClearBlackensTheWholeBackBufferWhateverTheDrawingLeftSet) {
+  struct Case {
+    int mode, param;
+    int r, g, b;
+    int smooth;
+  };
+  const Case cases[] = {
+      // mode         param  brightness     smooth
+      {BLEND_NONE,    255,   255, 255, 255, 0},
+      {BLEND_ALPHA,   128,   255, 255, 255, 0},
+      {BLEND_ADD,     255,   255, 255, 255, 0},
+      {BLEND_ALPHA,   255,   60, 120, 255,  0},
+      {BLEND_ADD,     40,    255, 30, 30,   1},
+  };
+  int white = LoadImage(MakeSolidPng(Path("white.png"), 64, 64, kWhite).c_str());
+  ASSERT_GT(white, 0);
+  static uint32_t pixels[SCREEN_W * SCREEN_H];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " param " << c.param << " brightness " << c.r << ","
+                                      << c.g << "," << c.b << " smooth " << c.smooth);
+    SetBlendMode(BLEND_NONE, 255);
+    SetDrawBrightness(255, 255, 255);
+    DrawBox(0, 0, SCREEN_W, SCREEN_H, MakeColor(255, 255, 255), 1);
+    SetBlendMode(c.mode, c.param);
+    SetDrawBrightness(c.r, c.g, c.b);
+    SetSmoothScaling(c.smooth);
+    DrawImageRotated(320.0f, 240.0f, 2.5, 0.3, white, 1);
+    ASSERT_EQ(ClearScreen(), 0);
+    ASSERT_EQ(ReadBackBuffer(0, 0, SCREEN_W, SCREEN_H, pixels), 0);
+    for (int i = 0; i < SCREEN_W * SCREEN_H; i++)
+      ASSERT_EQ(pixels[i], 0xFF000000u) << "at " << i % SCREEN_W << "," << i / SCREEN_W;
+  }
+  SetBlendMode(BLEND_NONE, 255);
+  SetDrawBrightness(255, 255, 255);
+  SetSmoothScaling(0);
+}
+
 // The pause snapshot: the back buffer copied into an image, drawn back later
 // after the screen was cleared.
 TEST_F(SdlKitTest, ScreenImageHoldsACopyOfTheBackBuffer) {

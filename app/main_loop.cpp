@@ -221,12 +221,24 @@ static FuncState PhaseAfterDeath(DeathOutcome death) {
   return func_state;
 }
 
+// A frame of the death sequence. The frame a death begins, the screens its
+// restart goes back to are asked for: the fade gives the kit time to decode
+// them, where the restart's first frame would decode them on the spot.
+static DeathOutcome DeathStep() {
+  bool was_dying = player.state == PLAYER_DYING_1;
+  const StageRow& stage = CurrentStage();
+  DeathOutcome death = RunDeathSequence(stage.restart_x);
+  if (!was_dying && player.state == PLAYER_DYING_1)
+    PrepareRestart(stage, DeathRestartsAtCheckpoint(stage.restart_x) ? stage.checkpoint : stage.start);
+  return death;
+}
+
 // The player's own steps of a frame of play, up to the death checks.
 static DeathOutcome PlayerSteps() {
   UpdatePlayer();
   UpdatePlayerShooting();
   CheckPlayerDeath();
-  DeathOutcome death = RunDeathSequence(CurrentStage().restart_x);
+  DeathOutcome death = DeathStep();
   DrawPlayerShots();
   return death;
 }
@@ -321,7 +333,7 @@ static void BossFight() {
   UpdatePlayerShooting();
   DrawPlayerShots();
   CheckPlayerDeath();
-  DeathOutcome death = RunDeathSequence(CurrentStage().restart_x);
+  DeathOutcome death = DeathStep();
   bool bosses_down = UpdateBosses();
   DrawBosses();
   UpdatePatterns();

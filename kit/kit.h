@@ -136,11 +136,11 @@ int LoadImageFrames(const char* path, int count, int columns, int rows,
 // sheet of frame `left` to the right, so the frames near the seam are
 // decoded ahead across it. -1 when either is not streamed.
 int JoinImageSheets(int left, int right);
-// A hint that a streamed sheet will soon be loaded with this grid and these
-// of its frames drawn first (the screens a stage opens on): the kit decodes
-// them meanwhile and keeps them decoded as long as the sheet is loaded,
-// wherever the view goes, until frames of a sheet not loaded yet are asked
-// for. Asking again adds frames. -1 when the sheet is not streamed.
+// A hint that a streamed sheet will soon be loaded with this grid, or is
+// loaded, and these of its frames drawn next (the screens a stage opens on,
+// or a restart goes back to): the kit decodes them meanwhile and keeps them
+// decoded as long as the sheet is loaded, wherever the view goes, until
+// frames of a sheet not loaded yet are asked for. Asking again adds frames. -1 when the sheet is not streamed.
 int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height, const int* frames,
                         int count);
 // A hint that the picture will soon be loaded by LoadImage, or by

@@ -49,6 +49,8 @@ void CheckPlayerDeath() {
   }
 }
 
+bool DeathRestartsAtCheckpoint(float checkpoint_restart_x) { return !(player.x < checkpoint_restart_x); }
+
 // The game over begins in black: the fader of its picture starts from there.
 static DeathOutcome EndDeathSequence(float checkpoint_restart_x) {
   player.timer = 0;
@@ -59,7 +61,7 @@ static DeathOutcome EndDeathSequence(float checkpoint_restart_x) {
     SetDrawBrightness(0, 0, 0);
     return DEATH_GAME_OVER;
   }
-  return player.x < checkpoint_restart_x ? DEATH_RESTART_AT_START : DEATH_RESTART_AT_CHECKPOINT;
+  return DeathRestartsAtCheckpoint(checkpoint_restart_x) ? DEATH_RESTART_AT_CHECKPOINT : DEATH_RESTART_AT_START;
 }
 
 // The screen darkens one step per frame while the player lies still, then play

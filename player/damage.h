@@ -38,4 +38,7 @@ enum DeathOutcome {
   DEATH_GAME_OVER,              // ... no life was left
 };
 DeathOutcome RunDeathSequence(float checkpoint_restart_x);
+// Whether a death where the player lies now restarts at the checkpoint (when
+// a life is left): known as the death begins, since a dying player lies still.
+bool DeathRestartsAtCheckpoint(float checkpoint_restart_x);
 void DrawStatus();

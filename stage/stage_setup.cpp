@@ -141,11 +141,11 @@ static int LoadBackgroundHalf(int number, int half) {
                          &background_frames[BACKGROUND_HALF_FRAMES * half], 0);
 }
 
-// The screens the stage opens on, which a restart at its beginning goes
-// back to: asked for in each half they lie in.
-static void FetchOpeningScreens(const StageRow& stage) {
+// The screens play opens on from this point: asked for in each half they
+// lie in, and kept by the kit as long as the stage.
+static void FetchScreensAt(const StageRow& stage, const StartPoint& at) {
   PlacedCell cells[CELLS_IN_VIEW];
-  int n = PlaceBackgroundCells(stage.start.camera_x, stage.start.camera_y, 0, 0, cells);
+  int n = PlaceBackgroundCells(at.camera_x, at.camera_y, 0, 0, cells);
   for (int half = 0; half < 2; half++) {
     int frames[CELLS_IN_VIEW], count = 0;
     for (int i = 0; i < n; i++)
@@ -171,9 +171,10 @@ static void ForEachPictureList(const StageRow& stage, void (*step)(PictureList))
 }
 
 // The kit decodes on its own thread, in this order, what the stage shows
-// first and then what its load takes.
+// first (where a restart at its beginning goes back too) and then what its
+// load takes.
 static void FetchStage(const StageRow& stage) {
-  FetchOpeningScreens(stage);
+  FetchScreensAt(stage, stage.start);
   ForEachPictureList(stage, FetchPictures);
 }
 
@@ -184,6 +185,10 @@ void PrepareNewGameStage(int index) {
   if (index < 0 || index >= STAGE_COUNT) return;
   FetchStage(stage_rows[index]);
 }
+
+// Decoded during the death's fade: a camera that jumps back, to the checkpoint
+// from the arena, would otherwise find screens let go far behind it.
+void PrepareRestart(const StageRow& stage, const StartPoint& at) { FetchScreensAt(stage, at); }
 
 // Decoded during the victory and the fade-out, beside the stage still shown.
 void PrepareNextStage(int index) {

@@ -26,6 +26,10 @@ void FreeStagePictures();
 // At the title: the game before released, and the screens and pictures of
 // the stage a new game starts at (index 0..STAGE_COUNT - 1) fetched ahead.
 void PrepareNewGameStage(int index);
+// As a death begins: the screens its restart (stage.start or stage.checkpoint)
+// opens on fetched ahead and kept as long as the stage.
+struct StartPoint;
+void PrepareRestart(const StageRow& stage, const StartPoint& at);
 // As a stage ends: the screens and pictures of the next (index 0..STAGE_COUNT - 1; any
 // other asks for nothing) fetched ahead.
 void PrepareNextStage(int index);

@@ -21,6 +21,8 @@
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
+#include "stage/stage_rows.h"
+#include "stage/stage_setup.h"
 #include "support/world_fixture.h"
 
 // A data tree with nothing in it.
@@ -296,6 +298,46 @@ TEST(StateMachine, ADeathEndingAtTheCheckpointLineGoesToItsRestart) {
     func_state = c.state;
     RunStateHandler();
     EXPECT_EQ(func_state, c.next);
+  }
+}
+
+// The frame a death begins, wherever play runs, the screens its restart goes
+// back to are asked for, once: the checkpoint's from the restart line on,
+// else the stage start's (the same a restart asks for itself).
+TEST(StateMachine, ADeathAsksOnceForTheScreensItsRestartGoesBackTo) {
+  struct Case {
+    FuncState state;
+    float x;
+    const StartPoint StageRow::*restart;
+  } cases[] = {
+      {STATE_PLAY_30, 15000, &StageRow::start},
+      {STATE_PLAY_30, 18300, &StageRow::checkpoint},
+      {STATE_BOSS_APPROACH_33, 19500, &StageRow::checkpoint},
+      {STATE_BOSS_FIGHT_50, 20100, &StageRow::checkpoint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.state << " at x " << c.x);
+    RecReset();
+    PrepareRestart(stage_rows[0], stage_rows[0].*c.restart);
+    std::vector<RecordedCall> want = RecCallsOf("PrefetchImageFrames");
+    ASSERT_FALSE(want.empty());
+    ResetWorld();
+    RecReset();
+    InitButtons();
+    stage_index = 0;
+    PlacePlayer(c.x, 1000, c.x - 300, 700);
+    player.hp = -1;
+    func_state = c.state;
+    RunStateHandler();
+    ASSERT_EQ(player.state, PLAYER_DYING_1);
+    std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
+    ASSERT_EQ(asked.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      EXPECT_EQ(asked[i].text, want[i].text);
+      EXPECT_EQ(asked[i].args, want[i].args);
+    }
+    for (int frame = 0; frame < 10; frame++) RunStateHandler();
+    EXPECT_EQ(RecCallsOf("PrefetchImageFrames").size(), want.size()) << "asked again as the fade went on";
   }
 }
 

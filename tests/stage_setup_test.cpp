@@ -347,6 +347,39 @@ TEST_F(StageSetUp, TheScreensAskedForAheadAreTheOnesTheStageOpensOn) {
   }
 }
 
+// A death asks for the screens its restart goes back to: at the stage's
+// start or at its checkpoint, the ones the camera draws there as play
+// restarts, on every stage (the checkpoint's lie columns behind the arena's).
+TEST_F(StageSetUp, ARestartAsksForTheScreensItsCameraDraws) {
+  struct Case {
+    const char* name;
+    const StartPoint StageRow::*point;
+  } cases[] = {{"start", &StageRow::start}, {"checkpoint", &StageRow::checkpoint}};
+  for (int stage = 1; stage <= 4; stage++) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("stage " + std::to_string(stage) + ", " + c.name);
+      const StageRow& row = stage_rows[stage - 1];
+      LinkFullSizeHalves(stage);
+      SetUpStage(row);
+      RecClearCalls();
+      PrepareRestart(row, row.*c.point);
+      std::set<std::pair<std::string, int>> asked, drawn;
+      for (const RecordedCall& call : RecCallsOf("PrefetchImageFrames")) {
+        EXPECT_EQ(std::vector<double>(call.args.begin(), call.args.begin() + 4),
+                  (std::vector<double>{16, 3, 640, 480}));
+        for (size_t i = 4; i < call.args.size(); i++) asked.insert({call.text, (int)call.args[i]});
+      }
+      StartPlay(row, row.*c.point);
+      RecClearCalls();
+      DrawStageBackground();
+      for (const RecordedCall& call : RecCallsOf("DrawImage"))
+        drawn.insert({RecImagePath((int)call.args[2]), RecImageFrame((int)call.args[2])});
+      EXPECT_EQ(asked, drawn);
+      EXPECT_GE(asked.size(), 4u);
+    }
+  }
+}
+
 // As a stage ends its boss's fall asks for the next stage ahead, beside the
 // stage still shown; after the last there is none.
 TEST_F(StageSetUp, AStagesEndAsksForTheNextAhead) {

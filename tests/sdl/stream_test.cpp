@@ -312,6 +312,36 @@ TEST_P(StreamTest, CellsAskedForAheadAreKeptUntilTheNextSheetIsAskedFor) {
   EXPECT_EQ(StreamedCellsShown(), 2) << "only the next sheet's cells asked for";
 }
 
+// Cells asked for on a sheet already loaded, far behind the view (where a
+// restart goes back to), are decoded while the view stays where it is, and
+// a view that jumps back to them finds them decoded and right.
+TEST_P(StreamTest, CellsAskedForBehindTheViewAreReadyWhenItJumpsBack) {
+  const int columns = 8;
+  WholeSheet whole = MakeSheet("stage.jpg", columns);
+  int frames[24];
+  ASSERT_EQ(LoadImageFrames(Path("stage.jpg").c_str(), 24, columns, 3, kW, kH, frames), 0);
+  std::vector<const int*> strip = {frames};
+  const int away = 6 * kW;
+  for (int x = 0; x <= away; x += 8) ViewFrame(strip, columns, x);
+  const int restart[] = {1, 2, 9, 10};  // the view at one cell from the left
+  for (int cell : restart) ASSERT_FALSE(ImageIsDecoded(frames[cell])) << cell << " was let go";
+  ASSERT_EQ(PrefetchImageFrames(Path("stage.jpg").c_str(), columns, 3, kW, kH, restart, 4), 0);
+  auto all_decoded = [&] {
+    for (int cell : restart)
+      if (!ImageIsDecoded(frames[cell])) return false;
+    return true;
+  };
+  for (int f = 0; f < 2000 && !all_decoded(); f++) {
+    ViewFrame(strip, columns, away);
+    if (Threaded()) SDL_Delay(1);
+  }
+  ASSERT_TRUE(all_decoded());
+  int late = StreamedCellsDecodedLate();
+  ViewFrame(strip, columns, kW);
+  EXPECT_EQ(StreamedCellsDecodedLate(), late);
+  for (int cell : restart) EXPECT_TRUE(DrawnRight(frames[cell], whole, cell)) << cell;
+}
+
 // The worker's tasks: run on the thread or a share a frame; one needed now
 // is run at once by the caller or waited for; one given back before it
 // began never runs.

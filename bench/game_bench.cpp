@@ -7,6 +7,7 @@
 //   title            a title frame
 //   play             an ordinary frame of play (no special attack)
 //   special attacks  in the first and the last stage's boss fights
+//   a restart        at the checkpoint, after a death in the last boss fight
 //   memory           peak resident memory after each stage and at the end
 // and, as a player starts a game, stage 1's load after two seconds of the
 // title: headless, and in a window too when there is a display (e.g. under
@@ -147,6 +148,57 @@ static void LoadAfterTheTitle(const std::string& data, bool window) {
   printf("%-34s the game did not run (%s)\n", "stage 1 load after 2 s of title", where);
 }
 
+// The replay's first `frames` frames and then `idle` frames of no key: a
+// player who stops in a boss fight and loses a life to it.
+static bool CutReplay(const std::string& from, long frames, long idle, const std::string& to) {
+  FILE* in = fopen(from.c_str(), "r");
+  FILE* out = fopen(to.c_str(), "w");
+  if (!in || !out) {
+    if (in) fclose(in);
+    if (out) fclose(out);
+    return false;
+  }
+  char line[4096];
+  long so_far = 0;
+  while (so_far < frames && fgets(line, sizeof line, in)) {
+    long count;
+    char keys[4000];
+    if (sscanf(line, "%ld %3999[^\n]", &count, keys) != 2) {  // the seed, a comment
+      fputs(line, out);
+      continue;
+    }
+    count = std::min(count, frames - so_far);
+    fprintf(out, "%ld %s\n", count, keys);
+    so_far += count;
+  }
+  fprintf(out, "%ld -\n", idle);
+  fclose(in);
+  return fclose(out) == 0;
+}
+
+// A restart at the checkpoint after a death in the last stage's boss fight,
+// whose camera jumps back from the arena: the restart's frame and the worst
+// of the few after it, which draw the checkpoint's screens.
+static void RestartAtTheCheckpoint(const std::string& replay, const std::string& data, long fight) {
+  std::string cut = TempFile("restart.txt");
+  const long idle = 4000;
+  if (!CutReplay(replay, fight + 5, idle, cut)) return;
+  ProgramRun run = RunGame(cut, data, fight + 5 + idle, true);
+  remove(cut.c_str());
+  std::vector<Frame> frames = ReadFrames();
+  for (size_t i = (size_t)fight; run.Ok() && i < frames.size(); i++)
+    if (frames[i].handler_state == 32) {
+      size_t worst = i;
+      for (size_t k = i; k < frames.size() && k < i + 6; k++)
+        if (frames[k].cpu_us > frames[worst].cpu_us) worst = k;
+      printf("%-34s %7.1f ms (cpu %5.1f ms; frame %zu); worst of the next five %5.1f ms (cpu %5.1f ms)\n",
+             "stage 4 restart at the checkpoint", frames[i].work_us / 1000.0, frames[i].cpu_us / 1000.0, i,
+             frames[worst].work_us / 1000.0, frames[worst].cpu_us / 1000.0);
+      return;
+    }
+  printf("%-34s no death in %ld frames of standing in the fight\n", "stage 4 restart at the checkpoint", idle);
+}
+
 int main(int argc, char** argv) {
   std::string replay = argc > 1 ? argv[1] : SOURCE_DIR "/tests/replays/full-game.txt";
   std::string data = argc > 2 ? argv[2] : DATA_DIR;
@@ -169,8 +221,10 @@ int main(int argc, char** argv) {
 
   std::vector<Frame> title, play, first_special, heaviest;
   std::vector<size_t> stage_ends;
+  long last_fight = -1;
   for (size_t i = 0; i < frames.size(); i++) {
     const Frame& f = frames[i];
+    if (f.handler_state == 50 && f.stage == 3 && last_fight < 0) last_fight = (long)i;
     if (f.handler_state == 11) PrintLoad(frames, i);
     if (f.handler_state == 62) stage_ends.push_back(i + 1);
     if (f.handler_state == 10) title.push_back(f);
@@ -178,6 +232,7 @@ int main(int argc, char** argv) {
     if (f.handler_state == 50 && f.stage == 0 && f.special) first_special.push_back(f);
     if (f.handler_state == 50 && f.stage == 3 && f.special) heaviest.push_back(f);
   }
+  if (last_fight >= 0) RestartAtTheCheckpoint(replay, data, last_fight);
   LoadAfterTheTitle(data, false);
   if (getenv("DISPLAY")) LoadAfterTheTitle(data, true);
   PrintSpread("title frame", title);

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs what the game needs, then builds and runs every test twice: a normal
 # build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# fuzzes the readers of outside data for a short while. scripts/tsan.sh runs
-# the kit's tests and the whole game under ThreadSanitizer.
+# fuzzes the readers of outside data for a short while; last, the kit's tests
+# and the whole game under ThreadSanitizer (scripts/tsan.sh).
 set -e
 cd "$(dirname "$0")/.."
 # --- warnings: every build made here stops at one (a player's build only shows it)
@@ -25,4 +25,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DGRELVANE_FUZZ=ON -DGRELVANE_DATA=OFF
 cmake --build build-fuzz -j"$jobs"
 (cd build-fuzz && ctest --output-on-failure --timeout 1500 -j"$jobs")
-echo "all tests passed (normal, sanitized and fuzz builds)"
+# --- ThreadSanitizer (the kit's threads beside the game's): the kit's tests and
+# the full-game replay, drawn and not, in a build of their own (scripts/tsan.sh;
+# about 5 minutes of build and 4 of tests on 2 cores)
+sh scripts/tsan.sh
+echo "all tests passed (normal, sanitized, fuzz and ThreadSanitizer builds)"

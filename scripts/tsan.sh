@@ -1,7 +1,7 @@
 #!/bin/sh
 # ThreadSanitizer over the threads the kit runs beside the game (music
 # decoding, picture fetching, heap warming): the kit's tests and the whole
-# game played by its replay, drawn and not. Run after scripts/test.sh, whose
+# game played by its replay, drawn and not. scripts/test.sh runs it last: its
 # first build generated the data tree this one reads.
 set -e
 cd "$(dirname "$0")/.."
@@ -12,4 +12,4 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRELVANE_TSAN=ON \
   -DGRELVANE_DATA=OFF -DGRELVANE_DATA_DIR="$PWD/build"
 cmake --build build-tsan -j"$jobs" --target sdl_kit_tests game_tests grelvane autoplay
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   ctest --output-on-failure -R '^(SdlKitTests\.AllInOneProcess|FullGame\.)')
+   ctest --output-on-failure --timeout 1500 -R '^(SdlKitTests\.AllInOneProcess|FullGame\.)')

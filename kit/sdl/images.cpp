@@ -212,7 +212,9 @@ int PrefetchImageFrames(const char* path, int columns, int rows, int width, int 
   if (!screen.renderer || screen.nodraw || !path || (count > 0 && !frames)) return -1;
   char buf[1024];
   const char* file = ResolveDataPath(path, buf, sizeof buf);
-  if (!IsJpegFile(file)) return -1;
+  // A sheet streamed already (the stage on screen, asked for a restart's
+  // screens during play) is not opened again: play allocates nothing.
+  if (!StreamedSheetKnown(file, columns, rows, width, height) && !IsJpegFile(file)) return -1;
   return PrefetchStreamedCells(file, columns, rows, width, height, frames, count);
 }
 

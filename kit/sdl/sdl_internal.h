@@ -149,6 +149,8 @@ SDL_Texture* StreamedCellTexture(int sheet, int cell);
 int JoinStreamedSheets(int left, int right);
 int PrefetchStreamedCells(const char* file, int columns, int rows, int width, int height, const int* frames,
                           int count);
+// Whether the sheet is streamed already with this grid (loaded, or asked for).
+bool StreamedSheetKnown(const char* file, int columns, int rows, int width, int height);
 // Once a frame, after its drawing: what is decoded made into textures, what
 // the view left behind let go, what it nears queued.
 void StreamFrame();

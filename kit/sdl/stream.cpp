@@ -549,6 +549,12 @@ int PrefetchStreamedCells(const char* file, int columns, int rows, int width, in
   return 0;
 }
 
+bool StreamedSheetKnown(const char* file, int columns, int rows, int width, int height) {
+  for (const Sheet& s : sheets)
+    if (SameSheet(s, file, columns, rows, width, height)) return true;
+  return false;
+}
+
 SDL_Texture* StreamedCellTexture(int sheet, int cell) {
   Sheet* s = SheetOf(sheet);
   if (!s || cell < 0 || cell >= s->columns * s->rows) return nullptr;

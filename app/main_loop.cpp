@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "app/input.h"
 #include "app/pacing.h"
 #include "app/world.h"
-#include "assets/texts.h"
-#include "audio/audio.h"
 #include "assets/catalogue.h"
+#include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/input.h"
+#include "core/texts.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"
@@ -24,14 +24,6 @@
 #include "stage/camera.h"
 #include "stage/stage_setup.h"
 #include "stage/stage_start.h"
-
-FuncState func_state;
-int stage_index;
-int fade_level;
-int screen_timer;
-int state_timer;
-int pause_snapshot;
-int new_game_stage;
 
 const StageRoutine stage_setup_table[4] = {SetUpStage1, SetUpStage2, SetUpStage3,
                                            SetUpStage4};
@@ -310,7 +302,7 @@ struct StateRow {
   FuncState state;
   void (*handler)();
   FuncState pauses_to;
-  void (*pause_menu)();
+  PauseMenu pause_menu;
 };
 
 // state  handler  pauses to  pause menu
@@ -370,6 +362,35 @@ FuncState ResumedPhaseOf(FuncState paused) {
 PauseMenu PauseMenuOf(FuncState state) {
   const StateRow* row = FindStateRow(state);
   return row ? row->pause_menu : nullptr;
+}
+
+// Runs after everything of the frame is drawn and before it is shown, so the
+// snapshot is exactly the frame the player saw when pausing. The frame that
+// pauses shows no menu yet and cannot resume. Resuming wins over whatever the
+// menu chose in the same frame; only a game really left for the title forgets
+// the stage it was on.
+void UpdatePause() {
+  FuncState paused = PausedPhaseOf(func_state);
+  if (paused != func_state) {
+    if (CheckStatePad(btn_pause) == 1) {
+      CapturePauseFrame();
+      func_state = paused;
+    }
+    return;
+  }
+  PauseMenu menu = PauseMenuOf(func_state);
+  if (!menu) return;
+  PauseChoice choice = menu();
+  if (CheckStatePad(btn_pause) == 1) choice = PAUSE_CHOICE_RESUME;
+  switch (choice) {
+    case PAUSE_CHOICE_NONE: break;
+    case PAUSE_CHOICE_RESUME: func_state = ResumedPhaseOf(func_state); break;
+    case PAUSE_CHOICE_TITLE:
+      func_state = STATE_SPLASH_1;
+      stage_index = 0;
+      break;
+    case PAUSE_CHOICE_QUIT: func_state = STATE_QUIT_900; break;
+  }
 }
 
 int RunStateHandler() {

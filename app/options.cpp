@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/game_options.h"
+#include "core/game_options.h"
 
 static int ParseCount(const char* text, long long* out) {
   if (!text || !*text) return 0;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/game_options.h"
+#include "core/game_options.h"
 #include "kit/kit.h"
 
 int frame_index;

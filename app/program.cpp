@@ -4,14 +4,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/game_options.h"
-#include "app/input.h"
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/places.h"
-#include "app/settings.h"
 #include "app/trace.h"
-#include "assets/texts.h"
+#include "core/game_options.h"
+#include "core/input.h"
+#include "core/settings.h"
+#include "core/texts.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 

@@ -1,9 +1,9 @@
 #include "app/trace.h"
 
 #include "app/main_loop.h"
-#include "app/trace_writer.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
+#include "core/trace_writer.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"

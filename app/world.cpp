@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "app/game_options.h"
-#include "app/input.h"
 #include "app/main_loop.h"
 #include "app/pacing.h"
 #include "assets/catalogue.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
+#include "core/input.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"

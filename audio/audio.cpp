@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_loop.h"
-#include "app/trace_writer.h"
+#include "core/phase.h"
+#include "core/trace_writer.h"
 #include "kit/kit.h"
 
 unsigned char se_request[SE_SLOTS];

@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/game_options.h"
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "app/world.h"
 #include "autoplay/autoplay.h"
+#include "core/game_options.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"
 #include "kit/replay.h"

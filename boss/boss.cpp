@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/geometry.h"
-#include "app/main_loop.h"
-#include "app/trace_writer.h"
 #include "audio/audio.h"
 #include "boss/patterns.h"
+#include "core/geometry.h"
+#include "core/phase.h"
+#include "core/trace_writer.h"
 #include "effect/effect.h"
 #include "kit/kit.h"
 #include "player/damage.h"

@@ -4,10 +4,10 @@
 // player in a single frame and fades back in.
 #include "boss/dolcet.h"
 
-#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/geometry.h"
 
 // ---- jump and throw -----------------------------------------------------------
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/geometry.h"
 #include "kit/kit.h"
 
 

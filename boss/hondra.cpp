@@ -2,10 +2,10 @@
 // player, walks, or leaps at the player.
 #include "boss/hondra.h"
 
-#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/geometry.h"
 #include "kit/kit.h"
 
 

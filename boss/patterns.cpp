@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
+#include "core/geometry.h"
 #include "kit/kit.h"
 #include "player/damage.h"
 #include "player/player.h"

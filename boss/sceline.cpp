@@ -3,10 +3,10 @@
 // spot, then walks at the player, or dashes.
 #include <cmath>
 
-#include "app/geometry.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/geometry.h"
 #include "player/player.h"
 
 // Every value RandomInt(5) can draw has an action, so sceline never loses a

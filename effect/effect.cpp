@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/geometry.h"
-#include "app/input.h"
-#include "app/main_loop.h"
-#include "app/trace_writer.h"
 #include "assets/catalogue.h"
-#include "assets/texts.h"
 #include "audio/audio.h"
+#include "core/geometry.h"
+#include "core/input.h"
+#include "core/phase.h"
+#include "core/texts.h"
+#include "core/trace_writer.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "player/player.h"

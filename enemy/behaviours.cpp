@@ -3,7 +3,7 @@
 // and sets the velocity, mirror flag and animation frame for this frame.
 #include <cmath>
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"
 #include "kit/kit.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/main_loop.h"
-#include "app/trace_writer.h"
-#include "assets/texts.h"
+#include "core/phase.h"
+#include "core/texts.h"
+#include "core/trace_writer.h"
 #include "kit/kit.h"
 #include "player/player.h"
 #include "stage/terrain.h"

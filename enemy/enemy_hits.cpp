@@ -1,7 +1,7 @@
 // Every hit that involves an ordinary enemy, and what a kill leaves behind.
 // The player counts as a circle of radius 50 round its centre.
-#include "app/geometry.h"
 #include "audio/audio.h"
+#include "core/geometry.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"

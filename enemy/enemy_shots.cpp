@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/trace_writer.h"
+#include "core/trace_writer.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "player/player.h"

@@ -1,7 +1,7 @@
 #include "player/damage.h"
 
-#include "app/main_loop.h"
 #include "audio/audio.h"
+#include "core/phase.h"
 #include "kit/kit.h"
 #include "player/player.h"
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/geometry.h"
-#include "app/input.h"
-#include "app/trace_writer.h"
 #include "assets/catalogue.h"
 #include "audio/audio.h"
+#include "core/geometry.h"
+#include "core/input.h"
+#include "core/trace_writer.h"
 #include "kit/kit.h"
 #include "player/damage.h"
 #include "stage/terrain.h"

@@ -1,8 +1,8 @@
 #include "player/shots.h"
 
-#include "app/input.h"
-#include "app/trace_writer.h"
 #include "audio/audio.h"
+#include "core/input.h"
+#include "core/trace_writer.h"
 #include "effect/effect.h"
 #include "kit/kit.h"
 #include "player/player.h"

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_options.h"
-#include "app/input.h"
-#include "app/main_loop.h"
 #include "assets/catalogue.h"
-#include "assets/texts.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
+#include "core/input.h"
+#include "core/phase.h"
+#include "core/texts.h"
 #include "kit/kit.h"
 #include "scene/scene.h"
 
@@ -26,35 +26,10 @@ static const char* PauseTitle(char* buffer, int size) {
 }
 
 // The previous snapshot is never drawn again once a new pause begins.
-static void CaptureFrame() {
+void CapturePauseFrame() {
   if (pause_snapshot > 0) DeleteImage(pause_snapshot, 0);
   pause_snapshot = MakeScreenImage(SCREEN_W, SCREEN_H, 0);
   GetDrawScreenGraph(0, 0, SCREEN_W, SCREEN_H, pause_snapshot, 1);
-}
-
-// Runs after everything of the frame is drawn and before it is shown, so the
-// snapshot is exactly the frame the player saw when pausing. The frame that
-// pauses shows no menu yet and cannot resume.
-void UpdatePause() {
-  FuncState paused = PausedPhaseOf(func_state);
-  if (paused != func_state) {
-    if (CheckStatePad(btn_pause) == 1) {
-      CaptureFrame();
-      func_state = paused;
-    }
-    return;
-  }
-  PauseMenu menu = PauseMenuOf(func_state);
-  if (!menu) return;
-  FuncState resumed = ResumedPhaseOf(func_state);
-  menu();
-  // Resuming wins over whatever the menu chose in the same frame; only a game
-  // really left for the title forgets the stage it was on.
-  if (CheckStatePad(btn_pause) == 1) {
-    func_state = resumed;
-  } else if (func_state == STATE_SPLASH_1) {
-    stage_index = 0;
-  }
 }
 
 static int CountItems(const char* const* items) {
@@ -95,43 +70,45 @@ void DrawPauseMenu(const char* const* items, int* cursor) {
 }
 
 // Back to the splash and the title; the next game's conversations start from
-// their first line. The stage is forgotten once the pause is over (above).
-static void ReturnToTitle() {
+// their first line. The main loop forgets the stage once the pause is over.
+static PauseChoice ReturnToTitle() {
   scene_record = 0;
   scene_line = 0;
   scene_pos = 0;
-  func_state = STATE_SPLASH_1;
+  return PAUSE_CHOICE_TITLE;
 }
-
-static void QuitGame() { func_state = STATE_QUIT_900; }
 
 static void UnknownItem() { PrintDebug("%s", GameText(TEXT_UNKNOWN_MENU_ITEM)); }
 
-void RunShortPauseMenu() {
+PauseChoice RunShortPauseMenu() {
   const char* const items[] = {GameText(TEXT_BACK_TO_TITLE), GameText(TEXT_QUIT), nullptr};
   DrawPauseMenu(items, &pause_cursor_short);
-  if (CheckStatePad(btn_shot) != 1) return;
+  if (CheckStatePad(btn_shot) != 1) return PAUSE_CHOICE_NONE;
+  PauseChoice choice = PAUSE_CHOICE_NONE;
   switch (pause_cursor_short) {
-    case 0: ReturnToTitle(); break;
-    case 1: QuitGame(); break;
+    case 0: choice = ReturnToTitle(); break;
+    case 1: choice = PAUSE_CHOICE_QUIT; break;
     default: UnknownItem(); break;
   }
   pause_cursor_short = 0;
+  return choice;
 }
 
-void RunPauseMenu() {
+PauseChoice RunPauseMenu() {
   const char* const items[] = {GameText(TEXT_BACK_TO_GAME), GameText(TEXT_BACK_TO_TITLE),
                                GameText(TEXT_QUIT), nullptr};
   DrawPauseMenu(items, &pause_cursor);
-  if (CheckStatePad(btn_shot) != 1) return;
+  if (CheckStatePad(btn_shot) != 1) return PAUSE_CHOICE_NONE;
+  PauseChoice choice = PAUSE_CHOICE_NONE;
   switch (pause_cursor) {
-    case 0: func_state = ResumedPhaseOf(func_state); break;
+    case 0: choice = PAUSE_CHOICE_RESUME; break;
     case 1:
       memset(boss_patterns, 0, sizeof boss_patterns);
-      ReturnToTitle();
+      choice = ReturnToTitle();
       break;
-    case 2: QuitGame(); break;
+    case 2: choice = PAUSE_CHOICE_QUIT; break;
     default: UnknownItem(); break;
   }
   pause_cursor = 0;
+  return choice;
 }

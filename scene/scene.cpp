@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/input.h"
-#include "app/main_loop.h"
-#include "app/trace_writer.h"
 #include "assets/catalogue.h"
+#include "core/input.h"
+#include "core/phase.h"
+#include "core/trace_writer.h"
 #include "kit/kit.h"
 #include "scene/pause.h"
 #include "scene/screens.h"

@@ -1,7 +1,7 @@
 // The conversation scene player: typed-out text box, names and portraits.
 #pragma once
 
-#include "app/main_loop.h"
+#include "core/phase.h"
 
 struct TraceWriter;
 

@@ -1,9 +1,9 @@
 #include "scene/screens.h"
 
-#include "app/input.h"
-#include "app/main_loop.h"
-#include "assets/texts.h"
 #include "audio/audio.h"
+#include "core/input.h"
+#include "core/phase.h"
+#include "core/texts.h"
 #include "kit/kit.h"
 
 int splash_image, gameover_image, end_image, title_back_image;

@@ -1,7 +1,7 @@
 // Splash, title menu, game-over and end pictures.
 #pragma once
 
-#include "app/main_loop.h"
+#include "core/phase.h"
 
 extern int splash_image, gameover_image, end_image, title_back_image;
 extern int title_item_images[2];

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/game_options.h"
+#include "core/game_options.h"
 #include "kit/kit.h"
 
 ScriptLine script_lines[SCRIPT_LINES];

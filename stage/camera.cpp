@@ -1,6 +1,6 @@
 #include "stage/camera.h"
 
-#include "app/main_loop.h"
+#include "core/phase.h"
 #include "effect/effect.h"
 #include "kit/kit.h"
 #include "player/player.h"

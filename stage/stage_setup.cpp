@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "assets/catalogue.h"
-#include "assets/texts.h"
 #include "boss/boss.h"
+#include "core/texts.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "stage/terrain.h"

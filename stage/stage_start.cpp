@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/main_loop.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/phase.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "player/player.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/geometry.h"
-#include "assets/texts.h"
+#include "core/geometry.h"
+#include "core/texts.h"
 #include "kit/kit.h"
 
 TerrainSegment terrain_segments[TERRAIN_SEGMENT_MAX];

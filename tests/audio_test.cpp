@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
 #include "app/main_loop.h"
 #include "audio/audio.h"
+#include "core/input.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/input.h"
 #include "app/main_loop.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/input.h"
 #include "effect/effect.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"

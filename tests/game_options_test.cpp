@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_options.h"
 #include "app/program.h"
-#include "assets/texts.h"
+#include "core/game_options.h"
+#include "core/texts.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "support/play_replay.h"

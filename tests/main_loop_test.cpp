@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_options.h"
-#include "app/input.h"
 #include "app/main_loop.h"
 #include "app/pacing.h"
 #include "app/program.h"
+#include "core/game_options.h"
+#include "core/input.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game_options.h"
 #include "app/main_loop.h"
-#include "app/trace_writer.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
+#include "core/trace_writer.h"
 #include "scene/pause.h"
 #include "scene/scene.h"
 #include "scene/screens.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
 #include "app/main_loop.h"
 #include "assets/catalogue.h"
 #include "audio/audio.h"
+#include "core/input.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/damage.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "app/game_options.h"
-#include "app/input.h"
 #include "assets/catalogue.h"
 #include "audio/audio.h"
+#include "core/game_options.h"
+#include "core/input.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"

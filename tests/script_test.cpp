@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/game_options.h"
 #include "app/main_loop.h"
+#include "core/game_options.h"
 #include "scene/scene.h"
 #include "scene/script.h"
 #include "scene_support.h"

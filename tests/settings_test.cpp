@@ -11,10 +11,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "app/game_options.h"
-#include "app/input.h"
 #include "app/program.h"
-#include "app/settings.h"
+#include "core/game_options.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/input.h"
 #include "audio/audio.h"
+#include "core/input.h"
 #include "effect/effect.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
-#include "support/trace_text.h"
 #include "player/player.h"
 #include "player/shots.h"
+#include "support/trace_text.h"
 
 namespace {
 

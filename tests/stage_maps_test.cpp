@@ -13,17 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/input.h"
 #include "app/main_loop.h"
+#include "core/input.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"
 #include "player/damage.h"
 #include "player/player.h"
-#include "support/test_support.h"
 #include "stage/stage_setup.h"
 #include "stage/terrain.h"
+#include "support/test_support.h"
 
 namespace {
 

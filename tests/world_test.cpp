@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_options.h"
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "app/world.h"
 #include "boss/boss.h"
+#include "core/game_options.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"

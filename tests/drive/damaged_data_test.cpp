@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_options.h"
 #include "app/main_loop.h"
-#include "assets/texts.h"
+#include "core/game_options.h"
+#include "core/texts.h"
 #include "drive/drive.h"
 #include "kit/common/kit_common.h"
 #include "kit/replay.h"

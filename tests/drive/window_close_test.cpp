@@ -16,8 +16,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/input.h"
 #include "app/main_loop.h"
+#include "core/input.h"
 #include "drive/drive.h"
 #include "kit/replay.h"
 #include "player/player.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/input.h"
 #include "app/main_loop.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/input.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"

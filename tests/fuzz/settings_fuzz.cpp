@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/game_options.h"
-#include "app/settings.h"
+#include "core/game_options.h"
+#include "core/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "kit/kit_host.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/trace_writer.h"
+#include "core/trace_writer.h"
 
 // `write` adds its keys inside one object: {"key":...}.
 inline std::string TraceText(void (*write)(TraceWriter*)) {

@@ -1,6 +1,6 @@
-#include "app/input.h"
+#include "core/input.h"
 
-#include "assets/texts.h"
+#include "core/texts.h"
 #include "kit/kit.h"
 
 int key_count[256];

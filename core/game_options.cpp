@@ -1,4 +1,4 @@
-#include "app/game_options.h"
+#include "core/game_options.h"
 
 #include <cstdlib>
 #include <cstring>

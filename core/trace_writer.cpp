@@ -1,4 +1,4 @@
-#include "app/trace_writer.h"
+#include "core/trace_writer.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "assets/texts.h"
+#include "core/texts.h"
 
-#include "app/game_options.h"
+#include "core/game_options.h"
 
 // Japanese, English. Texts that take numbers keep the same conversions in both.
 static const char* const kTexts[TEXT_COUNT][LANGUAGE_COUNT] = {

@@ -1,10 +1,10 @@
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_options.h"
+#include "core/game_options.h"
 
 // ---- what the file may say -----------------------------------------------------
 

@@ -16,17 +16,38 @@ $SUDO apt-get install -y -q --no-install-recommends \
   xvfb xauth libgl1-mesa-dri desktop-file-utils appstream \
   clang libclang-rt-14-dev
 
-# --- The browser build (scripts/web.sh) -------------------------------------
-# emscripten builds the game and its libraries, which come from Debian's own
-# source packages (a deb-src entry for the same archive; dpkg-dev unpacks
-# them); fontTools cuts the fonts down to the characters the game shows;
-# chromium runs the page in the browser test (driven by npm's puppeteer-core,
-# which scripts/web.sh installs).
-if [ ! -e /etc/apt/sources.list.d/grelvane-deb-src.sources ] &&
-   [ -e /etc/apt/sources.list.d/debian.sources ]; then
-  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-    $SUDO tee /etc/apt/sources.list.d/grelvane-deb-src.sources >/dev/null
-  $SUDO apt-get update -q
+# Debian's source packages, for the builds that make their own libraries from
+# them: a deb-src entry for the same archive as the binary one.
+add_deb_src() {
+  src=/etc/apt/sources.list.d/grelvane-deb-src
+  if [ ! -e "$src.sources" ] && [ ! -e "$src.list" ]; then
+    if [ -e /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$src.sources" >/dev/null
+    else
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee "$src.list" >/dev/null
+    fi
+    $SUDO apt-get update -q
+  fi
+}
+
+# --- the Windows build (scripts/windows.sh) ------------------------------------
+# MinGW-w64 cross-compiles the game and the static libraries it links, which
+# are built from Debian's own source packages (so apt needs a deb-src entry for
+# the same archive as the binary one); Wine runs the result for the tests;
+# nasm assembles libjpeg-turbo's SIMD code; zip packs what a player downloads.
+if [ "${1:-}" = windows ]; then
+  add_deb_src
+  $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
+    mingw-w64 wine wine64 nasm zip dpkg-dev
 fi
-$SUDO apt-get install -y -q --no-install-recommends \
-  emscripten dpkg-dev python3-fonttools chromium
+
+# --- the browser build (scripts/web.sh) -------------------------------------------
+# emscripten builds the game and its libraries, which come from Debian's own
+# source packages (dpkg-dev unpacks them); fontTools cuts the fonts down to the
+# characters the game shows; chromium runs the page in the browser test, driven
+# by npm's puppeteer-core (which scripts/web.sh installs).
+if [ "${1:-}" = web ]; then
+  add_deb_src
+  $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
+    emscripten dpkg-dev python3-fonttools chromium
+fi

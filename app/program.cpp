@@ -105,9 +105,22 @@ int RunOneFrame(FILE* trace, long long frame) {
   return 0;
 }
 
-static void RunLoop(FILE* trace) {
-  for (long long frame = 0; !RunOneFrame(trace, frame);)
-    if (RunIsOver(++frame)) break;
+// The run the kit's frame loop drives: its trace and the frames done.
+struct Run {
+  FILE* trace;
+  long long frames_done;
+};
+
+static int RunLoopFrame(void* context) {
+  Run* run = (Run*)context;
+  if (RunOneFrame(run->trace, run->frames_done)) return 1;
+  return RunIsOver(++run->frames_done);
+}
+
+static void EndRun(void* context) {
+  Run* run = (Run*)context;
+  if (run->trace) fclose(run->trace);
+  KitEnd();
 }
 
 int StartGame();  // the kit and the first phase; below, beside the real program's start
@@ -217,8 +230,8 @@ int GameMain(int argc, char** argv) {
   if (options.trace_path && !(trace = fopen(options.trace_path, "w")))
     fprintf(stderr, "grelvane: cannot write trace %s\n", options.trace_path);
 
-  RunLoop(trace);
-  if (trace) fclose(trace);
-  KitEnd();
+  static Run run;
+  run = {trace, 0};
+  KitRunFrames(RunLoopFrame, EndRun, &run);
   return 0;
 }

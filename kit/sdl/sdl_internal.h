@@ -53,7 +53,18 @@ void DeleteAllImages();
 // ---- text (text.cpp) ----
 // The font file for a font name (UTF-8): the named font when installed,
 // otherwise the nearest Japanese face. Empty when there is none at all.
+// Each platform looks its fonts up its own way (font_files.cpp).
 std::string FindFontFile(const std::string& utf8_name);
+// Lets go of what looking fonts up kept, at the end.
+void ForgetFontFiles();
+// The Japanese face standing in for a font name the game asks for, by its
+// style (font_names.cpp): an IPA family, and fontconfig's generic name.
+struct JapaneseFace {
+  const char* family;   // "IPAGothic", "IPAPGothic", "IPAMincho" or "IPAPMincho"
+  const char* generic;  // "sans-serif" or "serif"
+  bool proportional;
+};
+JapaneseFace NearestJapaneseFace(const std::string& utf8_name);
 int InitText();
 void QuitText();
 void DrawDebugLog();
@@ -81,6 +92,14 @@ BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int smooth);
 int WindowScale(int wanted, int usable_w, int usable_h);
 // Reads back-buffer pixels as 0xAARRGGBB. 0 on success.
 int ReadBackBuffer(int x, int y, int w, int h, uint32_t* argb);
+
+// The picture of the frame finished and laid on the window ahead of the
+// present, which then only hands it over (see SleepMilliseconds).
+void FinishDrawing();
+
+// ---- clock (clock.cpp) ----
+// The clock's zero, as the kit starts: the virtual clock at 0, the real one now.
+void StartClock();
 
 // The sound part starts and stops the audio device with the kit.
 void KitSoundInit(int headless);

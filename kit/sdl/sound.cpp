@@ -494,7 +494,7 @@ int LoadSound(const char* path, int buffers, int) {
   char buf[1024];
   const char* file = ResolveDataPath(path, buf, sizeof buf);
   SoundFileKind kind = SoundFileKindOf(file);
-  bool in_background = audio_open && kind == OGG_FILE;
+  bool in_background = audio_open && kind == OGG_FILE && decoder;
   Mix_Chunk* chunk = nullptr;
   if (audio_open && !in_background) {
     chunk = Mix_LoadWAV(file);

@@ -1,7 +1,6 @@
-// Fonts and text: fonts found through fontconfig and drawn with SDL_ttf, text
+// Fonts and text: fonts drawn with SDL_ttf (found by font_files.cpp), text
 // converted from CP932 at this boundary and kept as textures while in use.
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -43,81 +42,6 @@ struct CachedText {
 static CachedText text_cache[TEXT_CACHE_SIZE];
 static CachedText oversized_text;  // the last line too long for a key
 static unsigned long long text_uses;
-
-// ---- finding a font file ------------------------------------------------------
-
-static bool CoversJapanese(FcPattern* font) {
-  FcCharSet* chars;
-  return FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch &&
-         FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x30B4);  // あ ゴ
-}
-
-static bool HasFamily(FcPattern* font, const char* family) {
-  FcChar8* name;
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; i++)
-    if (FcStrCmpIgnoreCase(name, (const FcChar8*)family) == 0) return true;
-  return false;
-}
-
-// The best installed font for `families` (first wins) with Japanese text;
-// `exact` asks for the first family itself. Empty when there is none.
-static std::string MatchFont(const char* const* families, int count, bool exact) {
-  FcPattern* pattern = FcPatternCreate();
-  for (int i = 0; i < count; i++) FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)families[i]);
-  FcPatternAddString(pattern, FC_LANG, (const FcChar8*)"ja");
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
-  std::string path;
-  FcChar8* file;
-  if (font && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && CoversJapanese(font) &&
-      (!exact || HasFamily(font, families[0])))
-    path = (const char*)file;
-  if (font) FcPatternDestroy(font);
-  FcPatternDestroy(pattern);
-  return path;
-}
-
-// UTF-8 whatever the execution character set.
-#define UTF8(text) reinterpret_cast<const char*>(u8##text)
-
-// Windows' Japanese font names: "HGPｺﾞｼｯｸE", "ＭＳ Ｐゴシック", "MS Mincho"...
-// The P after the maker's prefix means proportional.
-static bool IsProportional(const std::string& name, size_t style_at) {
-  std::string prefix = name.substr(0, style_at);
-  return prefix.find('P') != std::string::npos || prefix.find(UTF8("Ｐ")) != std::string::npos;
-}
-
-static size_t FindAny(const std::string& name, const char* const* words, int count) {
-  for (int i = 0; i < count; i++) {
-    size_t at = name.find(words[i]);
-    if (at != std::string::npos) return at;
-  }
-  return std::string::npos;
-}
-
-// An installed font with the name itself, else the nearest Japanese face of
-// the same style (gothic or mincho, proportional or not), else any Japanese font.
-std::string FindFontFile(const std::string& name) {
-  if (!FcInit()) return "";
-  const char* asked[1] = {name.c_str()};
-  if (!name.empty()) {
-    std::string path = MatchFont(asked, 1, true);
-    if (!path.empty()) return path;
-  }
-  static const char* const kGothic[] = {UTF8("ゴシック"), UTF8("ｺﾞｼｯｸ"), "Gothic", "GOTHIC"};
-  static const char* const kMincho[] = {UTF8("明朝"), "Mincho", "MINCHO"};
-  size_t mincho_at = FindAny(name, kMincho, 3);
-  size_t style_at = mincho_at != std::string::npos ? mincho_at : FindAny(name, kGothic, 4);
-  bool proportional = style_at != std::string::npos && IsProportional(name, style_at);
-  const char* family;
-  if (mincho_at != std::string::npos) family = proportional ? "IPAPMincho" : "IPAMincho";
-  else family = proportional ? "IPAPGothic" : "IPAGothic";
-  const char* generic = mincho_at != std::string::npos ? "serif" : "sans-serif";
-  const char* const chain[3] = {family, generic, "sans-serif"};
-  return MatchFont(chain, 3, false);
-}
 
 // ---- fonts ----------------------------------------------------------------------
 
@@ -359,5 +283,5 @@ void QuitText() {
   CloseFont(&default_font);
   CloseFont(&log_font);
   if (TTF_WasInit()) TTF_Quit();
-  FcFini();  // fontconfig's cache, loaded by the first font looked up
+  ForgetFontFiles();
 }

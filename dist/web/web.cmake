@@ -1,0 +1,114 @@
+# The browser build (scripts/web.sh configures it with emscripten's emcmake):
+# the libraries built by scripts/web-libs.sh, the kit's browser files, the
+# CP932 literals, and the page in build-web/.
+if(NOT GRELVANE_WEB_LIBS OR NOT EXISTS "${GRELVANE_WEB_LIBS}/lib/libSDL2.a")
+  message(FATAL_ERROR "GRELVANE_WEB_LIBS must name the libraries scripts/web-libs.sh built")
+endif()
+set(GRELVANE_TESTS OFF)
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/dist/web)
+
+# Clang compiles literals to UTF-8 only: the sources are compiled as copies
+# whose literals spell the CP932 bytes (tools/cp932_literals.py), so the game
+# holds the same bytes as GCC's -fexec-charset=CP932 gives it.
+list(REMOVE_ITEM GRELVANE_FLAGS -finput-charset=UTF-8 -fexec-charset=CP932)
+# Floating point as on the desktop: no contraction into fused multiply-adds.
+list(APPEND GRELVANE_FLAGS -ffp-contract=off)
+
+# The libraries by path: named as -lSDL2 and the like, emscripten would take
+# them for its own downloadable ports.
+set(WEB_LIB ${GRELVANE_WEB_LIBS}/lib)
+add_library(web_libraries INTERFACE)
+target_include_directories(web_libraries SYSTEM INTERFACE
+  ${GRELVANE_WEB_LIBS}/include ${GRELVANE_WEB_LIBS}/include/SDL2)
+target_link_libraries(web_libraries INTERFACE
+  ${WEB_LIB}/libSDL2_ttf.a ${WEB_LIB}/libharfbuzz.a ${WEB_LIB}/libfreetype.a
+  ${WEB_LIB}/libSDL2_mixer.a ${WEB_LIB}/libSDL2_image.a ${WEB_LIB}/libSDL2.a
+  ${WEB_LIB}/libvorbisfile.a ${WEB_LIB}/libvorbis.a ${WEB_LIB}/libogg.a ${WEB_LIB}/libjpeg.a)
+# The names the rest of the build links against on the desktop.
+foreach(name SDL2 VORBISFILE JPEG)
+  add_library(PkgConfig::${name} INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::${name} PROPERTIES INTERFACE_LINK_LIBRARIES web_libraries)
+endforeach()
+add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
+
+# The kit's browser files (kit/web/) stand in for the files of the same name
+# in kit/sdl and kit/common; those without a namesake are added to the SDL kit.
+file(GLOB KIT_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/kit/web/*.cpp)
+set(KIT_WEB_EXTRA ${KIT_WEB_SOURCES})
+
+# Every source of a list as its copy with CP932 literals, the browser's kit
+# files in place of their namesakes.
+function(platform_sources var)
+  set(out)
+  foreach(source ${${var}})
+    get_filename_component(name ${source} NAME)
+    foreach(web ${KIT_WEB_SOURCES})
+      get_filename_component(web_name ${web} NAME)
+      if(web_name STREQUAL name AND source MATCHES "/kit/(sdl|common)/")
+        set(source ${web})
+        list(REMOVE_ITEM KIT_WEB_EXTRA ${web})
+      endif()
+    endforeach()
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${CMAKE_SOURCE_DIR}/${source})
+    endif()
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    set(copy ${CMAKE_BINARY_DIR}/cp932/${relative})
+    add_custom_command(
+      OUTPUT ${copy}
+      COMMAND /usr/bin/python3 -B ${CMAKE_SOURCE_DIR}/tools/cp932_literals.py ${source} ${copy}
+      DEPENDS ${source} ${CMAKE_SOURCE_DIR}/tools/cp932_literals.py
+      VERBATIM)
+    list(APPEND out ${copy})
+  endforeach()
+  set(${var} ${out} PARENT_SCOPE)
+  set(KIT_WEB_EXTRA ${KIT_WEB_EXTRA} PARENT_SCOPE)
+endfunction()
+
+# The page: the program as grelvane.js and grelvane.wasm, the data (and the
+# fonts, cut to the characters the game shows) as grelvane.data, our own page
+# and its script beside them.
+function(web_page)
+  set(KIT_WEB_EXTRA_SOURCES ${KIT_WEB_EXTRA})
+  platform_sources(KIT_WEB_EXTRA_SOURCES)
+  target_sources(kit_sdl PRIVATE ${KIT_WEB_EXTRA_SOURCES})
+
+  set(fonts ${CMAKE_BINARY_DIR}/fonts)
+  file(GLOB_RECURSE text_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/core/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/assets/*.cpp
+    ${CMAKE_SOURCE_DIR}/audio/*.cpp ${CMAKE_SOURCE_DIR}/stage/*.cpp ${CMAKE_SOURCE_DIR}/player/*.cpp
+    ${CMAKE_SOURCE_DIR}/enemy/*.cpp ${CMAKE_SOURCE_DIR}/boss/*.cpp ${CMAKE_SOURCE_DIR}/effect/*.cpp
+    ${CMAKE_SOURCE_DIR}/scene/*.cpp)
+  add_custom_command(
+    OUTPUT ${fonts}/.stamp
+    COMMAND /usr/bin/python3 -B ${CMAKE_SOURCE_DIR}/tools/cut_fonts.py --out ${fonts}
+            --data ${GRELVANE_DATA_DIR}/dat --sources ${text_sources}
+    COMMAND ${CMAKE_COMMAND} -E touch ${fonts}/.stamp
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/cut_fonts.py ${text_sources} ${GRELVANE_DATA_DIR}/dat/.stamp
+    COMMENT "Cutting the fonts to the characters the game shows"
+    VERBATIM)
+  add_custom_target(web_fonts DEPENDS ${fonts}/.stamp)
+
+  set_target_properties(grelvane PROPERTIES SUFFIX ".js")
+  add_dependencies(grelvane web_fonts)
+  set_property(TARGET grelvane APPEND PROPERTY LINK_DEPENDS ${GRELVANE_DATA_DIR}/dat/.stamp ${fonts}/.stamp
+              )
+  target_link_options(grelvane PRIVATE
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sMAXIMUM_MEMORY=2GB
+    -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain','ccall','addRunDependency','removeRunDependency']"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    --preload-file ${GRELVANE_DATA_DIR}/dat@/dat --exclude-file "*.stamp"
+    --preload-file ${fonts}@/fonts)
+
+  set(page_files index.html page.js page.css)
+  set(copies)
+  foreach(file ${page_files})
+    add_custom_command(
+      OUTPUT ${CMAKE_BINARY_DIR}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/${file} ${CMAKE_BINARY_DIR}/${file}
+      DEPENDS ${WEB_DIR}/${file})
+    list(APPEND copies ${CMAKE_BINARY_DIR}/${file})
+  endforeach()
+  add_custom_target(web_page ALL DEPENDS grelvane ${copies})
+endfunction()

@@ -1,0 +1,244 @@
+'use strict';
+// The browser build in a real browser: Debian's chromium, headless, driven by
+// puppeteer-core, the page served from build-web/ on 127.0.0.1.
+//
+//   1. The full-game replay played headless in the page gives the desktop
+//      build's trace of play byte for byte.
+//   2. Started as a player starts it (a click), the page shows the title at
+//      its own pace: the canvas holds a picture.
+//   3. The replay played at the page's own pace reaches stage 1, shown as a
+//      picture too.
+// Figures (the download, load and start times, frames a second, the longest
+// frame the page waited for) are printed; none is a test.
+//
+//   node browser_test.js --modules NODE_MODULES --page build-web \
+//     --desktop build/grelvane --data DIR --replay tests/replays/full-game.txt \
+//     [--shots DIR]
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
+for (const name of ['modules', 'page', 'desktop', 'data', 'replay'])
+  if (!options[name]) throw new Error('browser_test: --' + name + ' is missing');
+const puppeteer = require(path.join(path.resolve(options.modules), 'puppeteer-core'));
+
+// The keys of play: phase, stage, the player, enemies, shots, bosses, patterns.
+const PLAY_KEYS = 'func_state,stage_index,player,enemies,enemy_shots,shots,bosses,bullet_records,patterns';
+const CHROMIUM_ARGS = ['--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+
+let passed = 0, failed = 0;
+function check(ok, name, detail) {
+  if (ok) passed++;
+  else failed++;
+  console.log((ok ? 'PASS ' : 'FAIL ') + name + (detail ? '\n  ' + detail.split('\n').join('\n  ') : ''));
+}
+
+// The page's folder, and the replay as /full-game.txt.
+function serve(root, replay) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream', '.txt': 'text/plain'};
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = name === '/full-game.txt' ? replay : path.join(root, name === '/' ? 'index.html' : name);
+    if (!path.resolve(file).startsWith(path.resolve(root)) && file !== replay) {
+      response.writeHead(403);
+      response.end();
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+      response.end(bytes);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function desktopTrace() {
+  const out = path.join(os.tmpdir(), 'grelvane-desktop-trace-' + process.pid + '.jsonl');
+  childProcess.execFileSync(options.desktop, ['--headless', '--nodraw', '--data', options.data, '--replay',
+    options.replay, '--trace-only', PLAY_KEYS, '--trace', out], {stdio: ['ignore', 'ignore', 'pipe']});
+  const trace = fs.readFileSync(out, 'utf8');
+  fs.unlinkSync(out);
+  return trace;
+}
+
+function firstDifference(a, b) {
+  const left = a.split('\n'), right = b.split('\n');
+  for (let i = 0; i < Math.max(left.length, right.length); i++)
+    if (left[i] !== right[i])
+      return 'line ' + (i + 1) + ':\n  desktop: ' + String(left[i]).slice(0, 400) + '\n  browser: ' +
+             String(right[i]).slice(0, 400);
+  return 'none';
+}
+
+// A PNG's pixels (8-bit RGB or RGBA, not interlaced), enough for the
+// screenshots chromium and the kit write.
+function decodePng(bytes) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString('ascii', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = {2: 3, 6: 4}[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('an unexpected PNG form');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels, pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      pixels[y * stride + x] = (line[x] + predictor) & 255;
+    }
+  }
+  return {width, height, channels, pixels};
+}
+
+// A picture, not a blank or a flat screen: many colours, much of it lit.
+function describePicture(png) {
+  const {width, height, channels, pixels} = decodePng(png);
+  const colours = new Set();
+  let lit = 0;
+  for (let i = 0; i < width * height; i++) {
+    const r = pixels[i * channels], g = pixels[i * channels + 1], b = pixels[i * channels + 2];
+    colours.add((r << 16) | (g << 8) | b);
+    if (r + g + b > 48) lit++;
+  }
+  return {width, height, colours: colours.size, lit: lit / (width * height)};
+}
+const isPicture = (p) => p.colours >= 64 && p.lit >= 0.2;
+
+async function frameOf(page) {
+  return page.evaluate(() => Module.ccall('grelvane_frame', 'number', [], []));
+}
+
+async function waitForFrame(page, frame, timeout) {
+  await page.waitForFunction((f) => window.Module && Module.ccall &&
+    Module.ccall('grelvane_frame', 'number', [], []) >= f, {timeout, polling: 50}, frame);
+}
+
+// The game's picture and the page's canvas, both checked.
+async function shoot(page, name) {
+  const kit = await page.evaluate(() => {
+    if (Module.ccall('grelvane_screenshot', 'number', ['string'], ['/run/test.png']) !== 0) return null;
+    return Array.from(Module.FS.readFile('/run/test.png'));
+  });
+  const canvas = await (await page.$('#canvas')).screenshot({type: 'png'});
+  if (options.shots) {
+    fs.mkdirSync(options.shots, {recursive: true});
+    fs.writeFileSync(path.join(options.shots, name + '.png'), canvas);
+  }
+  return {kit: kit ? describePicture(Buffer.from(kit)) : null, canvas: describePicture(canvas)};
+}
+
+async function main() {
+  const started = Date.now();
+  const server = await serve(path.resolve(options.page), path.resolve(options.replay));
+  const base = 'http://127.0.0.1:' + server.address().port + '/';
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'grelvane-chromium-'));
+  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
+    args: CHROMIUM_ARGS.concat(['--user-data-dir=' + profile]), userDataDir: profile});
+  const figures = {};
+  try {
+    const files = fs.readdirSync(options.page).filter((f) => /\.(html|js|css|wasm|data)$/.test(f));
+    const raw = files.reduce((sum, f) => sum + fs.statSync(path.join(options.page, f)).size, 0);
+    const compressed = files.reduce((sum, f) =>
+      sum + zlib.gzipSync(fs.readFileSync(path.join(options.page, f)), {level: 9}).length, 0);
+    figures.download = (raw / 1048576).toFixed(1) + ' MB raw, ' + (compressed / 1048576).toFixed(1) + ' MB gzipped';
+
+    // 1. The replay, headless, against the desktop's trace.
+    const desktop = desktopTrace();
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    const t0 = Date.now();
+    await page.goto(base + 'index.html?headless&nodraw&replay=full-game.txt&trace-only=' + PLAY_KEYS);
+    await page.waitForFunction('window.grelvaneDone === true', {timeout: 15 * 60 * 1000, polling: 500});
+    const browserTrace = await page.evaluate(() => window.grelvaneTrace || '');
+    figures.headlessRun = ((Date.now() - t0) / 1000).toFixed(1) + ' s for ' +
+      (browserTrace.split('\n').length - 1) + ' frames';
+    check(desktop.length > 0 && browserTrace === desktop,
+      'the full-game replay played headless in the page gives the desktop trace byte for byte',
+      browserTrace === desktop ? '' : 'desktop ' + desktop.length + ' bytes, browser ' + browserTrace.length +
+        ' bytes; first difference at ' + firstDifference(desktop, browserTrace) + (errors.length ? '\n' + errors.join('\n') : ''));
+    await page.close();
+
+    // 2. A player's start: the page loads, a click starts the game, the title.
+    const live = await browser.newPage();
+    await live.setViewport({width: 800, height: 640});
+    await live.goto(base);
+    await live.waitForSelector('#play', {visible: true, timeout: 120000});
+    figures.loaded = (await live.evaluate(() => window.grelvaneTimes.load / 1000)).toFixed(2) + ' s';
+    await live.click('#play');
+    const title = Number(options.titleFrame || 400);
+    await waitForFrame(live, title, 120000);
+    const a = {frame: await frameOf(live), time: Date.now()};
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    const b = {frame: await frameOf(live), time: Date.now()};
+    figures.framesPerSecond = ((b.frame - a.frame) * 1000 / (b.time - a.time)).toFixed(1);
+    const titleShot = await shoot(live, 'title');
+    check(titleShot.kit && isPicture(titleShot.kit) && isPicture(titleShot.canvas),
+      'started by a click, the page shows the title as a picture', JSON.stringify(titleShot));
+    await live.close();
+
+    // 3. The replay at the page's own pace, into stage 1.
+    const paced = await browser.newPage();
+    await paced.setViewport({width: 800, height: 640});
+    await paced.goto(base + 'index.html?replay=full-game.txt');
+    await paced.waitForSelector('#play', {visible: true, timeout: 120000});
+    await paced.evaluate(() => {
+      // The longest wait between two of the page's animation frames.
+      window.grelvaneTimes.longestFrameMs = 0;
+      let last = performance.now();
+      (function tick(now) {
+        if (now - last > window.grelvaneTimes.longestFrameMs) window.grelvaneTimes.longestFrameMs = now - last;
+        last = now;
+        requestAnimationFrame(tick);
+      })(last);
+    });
+    await paced.click('#play');
+    await waitForFrame(paced, Number(options.stageFrame || 400), 180000);
+    figures.longestFrameThroughStageLoad = (await paced.evaluate(() => window.grelvaneTimes.longestFrameMs)).toFixed(0) + ' ms';
+    const stageShot = await shoot(paced, 'stage1');
+    check(stageShot.kit && isPicture(stageShot.kit) && isPicture(stageShot.canvas),
+      'the replay at the page\'s own pace shows stage 1 as a picture', JSON.stringify(stageShot));
+    await paced.close();
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+  figures.testTime = ((Date.now() - started) / 1000).toFixed(0) + ' s';
+  for (const [name, value] of Object.entries(figures)) console.log('figure: ' + name + ' ' + value);
+  console.log(passed + ' passed, ' + failed + ' failed');
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((error) => {
+  console.log('FAIL the browser test could not run: ' + (error && error.stack || error));
+  console.log(passed + ' passed, ' + (failed + 1) + ' failed');
+  process.exit(1);
+});

@@ -97,9 +97,10 @@ function(web_page)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sMAXIMUM_MEMORY=2GB
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain','ccall','addRunDependency','removeRunDependency']"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
-    --preload-file ${GRELVANE_DATA_DIR}/dat@/dat --exclude-file "*.stamp"
-    --preload-file ${fonts}@/fonts)
+    # SDL's sound calls these without asking the linker for them.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library_funcs.json
+    "SHELL:--preload-file ${GRELVANE_DATA_DIR}/dat@/dat" "SHELL:--exclude-file *.stamp"
+    "SHELL:--preload-file ${fonts}@/fonts")
 
   set(page_files index.html page.js page.css)
   set(copies)

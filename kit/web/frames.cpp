@@ -11,11 +11,9 @@
 #include "kit/kit_host.h"
 #include "kit/web/web_internal.h"
 
-enum {
-  EARLY_MS = 4,         // an animation frame this close before a due frame runs it
-  MOST_PER_TICK = 2,    // frames one animation frame may run, to catch up
-  HEADLESS_SLICE_MS = 25,
-};
+static const double kEarlyMs = 4;          // an animation frame this close before a due frame runs it
+static const int kMostPerTick = 2;         // frames one animation frame may run, to catch up
+static const double kHeadlessSliceMs = 25;  // a headless run's frames between the page's turns
 
 struct Loop {
   int (*frame)(void*);
@@ -35,8 +33,8 @@ static void Finish() {
 }
 
 static void RunDueFrames() {
-  for (int i = 0; i < MOST_PER_TICK; i++) {
-    if (WebNextFrameDue() - WebClockMs() > EARLY_MS) return;
+  for (int i = 0; i < kMostPerTick; i++) {
+    if (WebNextFrameDue() - WebClockMs() > kEarlyMs) return;
     if (loop.frame(loop.context)) {
       Finish();
       return;
@@ -45,7 +43,7 @@ static void RunDueFrames() {
 }
 
 static void RunHeadlessSlice() {
-  double until = emscripten_get_now() + HEADLESS_SLICE_MS;
+  double until = emscripten_get_now() + kHeadlessSliceMs;
   do {
     if (loop.frame(loop.context)) {
       Finish();

@@ -193,7 +193,7 @@ async function main() {
     await live.waitForSelector('#play', {visible: true, timeout: 120000});
     figures.loaded = (await live.evaluate(() => window.grelvaneTimes.load / 1000)).toFixed(2) + ' s';
     await live.click('#play');
-    const title = Number(options.titleFrame || 400);
+    const title = Number(options.titleFrame || 560);
     await waitForFrame(live, title, 120000);
     const a = {frame: await frameOf(live), time: Date.now()};
     await new Promise((resolve) => setTimeout(resolve, 3000));

@@ -71,7 +71,11 @@
     if (fullScreen && $('stage').requestFullscreen) $('stage').requestFullscreen().catch(function () {});
     canvas.focus();
     window.grelvaneTimes.start = performance.now() - loadStart;
-    Module.callMain(programArguments());
+    var result = Module.callMain(programArguments());
+    if (result) {
+      showNotice('The game could not start (' + result + '): see the browser\'s console.');
+      window.grelvaneDone = true;
+    }
   }
 
   function fetchReplay() {
@@ -145,16 +149,18 @@
       runtimeReady = true;
       window.grelvaneTimes.load = performance.now() - loadStart;
       $('loading').hidden = true;
-      if (headless) {
-        fetchReplay().then(function () { startProgram(false); }, function (error) {
-          showNotice(String(error));
-          window.grelvaneError = String(error);
-          window.grelvaneDone = true;
-        });
-        return;
-      }
-      $('start').hidden = false;
-      setInterval(function () { if (started) persist(); }, 5000);
+      fetchReplay().then(function () {
+        if (headless) {
+          startProgram(false);
+          return;
+        }
+        $('start').hidden = false;
+        setInterval(function () { if (started) persist(); }, 5000);
+      }, function (error) {
+        showNotice(String(error));
+        window.grelvaneError = String(error);
+        window.grelvaneDone = true;
+      });
     },
     // The kit's message boxes. The only question the game asks is the
     // start-up one, full screen or not: the page took that answer already.
@@ -181,7 +187,7 @@
   $('play').addEventListener('click', function () { startProgram(false); });
   $('play-full').addEventListener('click', function () { startProgram(true); });
   window.addEventListener('keydown', function (event) {
-    if (!started && runtimeReady && !headless && !event.repeat) {
+    if (!started && !$('start').hidden && !event.repeat) {
       event.preventDefault();
       startProgram(false);
     }

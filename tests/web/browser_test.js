@@ -29,7 +29,8 @@ const puppeteer = require(path.join(path.resolve(options.modules), 'puppeteer-co
 
 // The keys of play: phase, stage, the player, enemies, shots, bosses, patterns.
 const PLAY_KEYS = 'func_state,stage_index,player,enemies,enemy_shots,shots,bosses,bullet_records,patterns';
-const CHROMIUM_ARGS = ['--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+const CHROMIUM_ARGS = ['--no-sandbox', '--headless', '--disable-gpu', '--enable-unsafe-swiftshader',
+  '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
 
@@ -77,9 +78,14 @@ function desktopTrace() {
 function firstDifference(a, b) {
   const left = a.split('\n'), right = b.split('\n');
   for (let i = 0; i < Math.max(left.length, right.length); i++)
-    if (left[i] !== right[i])
-      return 'line ' + (i + 1) + ':\n  desktop: ' + String(left[i]).slice(0, 400) + '\n  browser: ' +
-             String(right[i]).slice(0, 400);
+    if (left[i] !== right[i]) {
+      const l = String(left[i]), r = String(right[i]);
+      let at = 0;
+      while (at < l.length && l[at] === r[at]) at++;
+      const from = Math.max(0, at - 160);
+      return 'line ' + (i + 1) + ', character ' + at + ':\n  desktop: ...' + l.slice(from, at + 160) +
+             '\n  browser: ...' + r.slice(from, at + 160);
+    }
   return 'none';
 }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what the game needs, then builds and runs every test twice: a normal
 # build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# fuzzes the readers of outside data for a short while.
+# fuzzes the readers of outside data for a short while; then builds the game
+# for the browser and tests it in chromium.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
@@ -21,4 +22,12 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DGRELVANE_FUZZ=ON -DGRELVANE_DATA=OFF
 cmake --build build-fuzz -j"$jobs"
 (cd build-fuzz && ctest --output-on-failure -j"$jobs")
-echo "all tests passed (normal, sanitized and fuzz builds)"
+
+# --- the browser build (scripts/web.sh) ------------------------------------------
+# Built with emscripten (its libraries once per machine, into a cache), then
+# played in Debian's chromium: the full-game replay headless in the page against
+# the desktop build's trace, and the title and stage 1 at the page's own pace.
+start=$(date +%s)
+GRELVANE_DATA_DIR="$PWD/build" GRELVANE_DESKTOP_BIN="$PWD/build/grelvane" sh scripts/web.sh test
+echo "the browser build and its test took $(( $(date +%s) - start )) s"
+echo "all tests passed (normal, sanitized, fuzz and browser builds)"

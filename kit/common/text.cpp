@@ -112,6 +112,7 @@ int Utf8ToCp932One(const unsigned char* text, size_t left, char* out, int* writt
   uint32_t cp;
   *written = 0;
   int read = DecodeUtf8(text, left, &cp);
+  if (read && cp >= 0xE0000 && cp <= 0xE007F) return read;  // tags: iconv drops them
   if (read) *written = EncodeCp932(cp, out);
   return *written ? read : 0;
 }

@@ -76,7 +76,7 @@ static void Splash() {
   ResetPlayerForNewGame();
   StopSound(music.music_handle);
   DeleteSound(music.music_handle, 0);
-  RunScreenFader(STATE_TITLE_ENTRY_9);
+  if (RunScreenFader()) func_state = STATE_TITLE_ENTRY_9;
   DrawImage(0, 0, splash_image, 0);
 }
 
@@ -91,9 +91,14 @@ static void TitleEntry() {
   func_state = STATE_TITLE_10;
 }
 
+// TitleEntry has put stage_index at the stage a new game starts at.
 static void Title() {
   DrawImage(0, 0, title_back_image, 1);
-  RunTitleMenu();
+  switch (RunTitleMenu()) {
+    case TITLE_CHOICE_NONE: break;
+    case TITLE_CHOICE_START: func_state = STATE_LOAD_STAGE_11; break;
+    case TITLE_CHOICE_QUIT: func_state = STATE_QUIT_900; break;
+  }
 }
 
 static void LoadStage() {
@@ -115,7 +120,7 @@ static void DrawStageAndPlayer() {
 
 static void OpeningConversation() {
   DrawStageAndPlayer();
-  RunScene(STATE_PLAY_30);
+  if (RunScene()) func_state = STATE_PLAY_30;
 }
 
 static void RestartAtStageStart() {
@@ -124,26 +129,48 @@ static void RestartAtStageStart() {
   func_state = STATE_PLAY_30;
 }
 
+// The phase a death sequence leads to, or the phase itself while it runs.
+static FuncState PhaseAfterDeath(DeathOutcome death) {
+  switch (death) {
+    case DEATH_NONE: break;
+    case DEATH_RESTART_AT_START: return STATE_RESTART_AT_STAGE_START_29;
+    case DEATH_RESTART_AT_CHECKPOINT: return STATE_RESTART_AT_CHECKPOINT_32;
+    case DEATH_GAME_OVER: return STATE_GAME_OVER_100;
+  }
+  return func_state;
+}
+
 // The player's own steps of a frame of play, up to the death checks.
-static void PlayerSteps() {
+static DeathOutcome PlayerSteps() {
   UpdatePlayer();
   UpdatePlayerShooting();
   CheckPlayerDeath();
-  RunDeathSequence();
+  DeathOutcome death = RunDeathSequence();
   DrawPlayerShots();
+  return death;
+}
+
+// Where the end of a death and the line of the next part of the stage meet in
+// one frame, the death wins: a player never walks on into the next part with
+// its restart or its game over forgotten. (A dying player stands still where
+// it fell, and a line crossed in that frame has already led on, so play meets
+// this only where a test sets it up.)
+static void FollowPlayOutcomes(DeathOutcome death, bool reached, FuncState next_part) {
+  if (death != DEATH_NONE) func_state = PhaseAfterDeath(death);
+  else if (reached) func_state = next_part;
 }
 
 static void PlayFirstPart() {
   if (state_timer == 20) StartReadyLabel();
   DrawStageAndPlayer();
-  PlayerSteps();
+  DeathOutcome death = PlayerSteps();
   UpdateEnemyWorld();
   UpdateEnemyShots();
   DrawEnemyShots();
   DrawEnemies();
   RunEffects();
   DrawEffects();
-  if (PassedCheckpoint()) func_state = STATE_BOSS_APPROACH_33;
+  FollowPlayOutcomes(death, PassedCheckpoint(), STATE_BOSS_APPROACH_33);
   state_timer += 1;
 }
 
@@ -155,15 +182,14 @@ static void RestartAtCheckpoint() {
 // Past the checkpoint enemy shots are neither moved nor drawn.
 static void PlayBossApproach() {
   DrawStageAndPlayer();
-  PlayerSteps();
+  DeathOutcome death = PlayerSteps();
   UpdateEnemyWorld();
   DrawEnemies();
   RunEffects();
   DrawEffects();
-  if (ReachedBossGate()) {
-    func_state = STATE_BOSS_ENTRANCE_40;
-    player.vx = 0;
-  }
+  bool at_gate = ReachedBossGate();
+  if (at_gate) player.vx = 0;
+  FollowPlayOutcomes(death, at_gate, STATE_BOSS_ENTRANCE_40);
   state_timer += 1;
 }
 
@@ -188,7 +214,23 @@ static void BossEntrance() {
 static void BossConversation() {
   DrawStageAndPlayer();
   DrawBosses();
-  RunScene(STATE_BOSS_FIGHT_50);
+  if (RunScene()) func_state = STATE_BOSS_FIGHT_50;
+}
+
+// Where a death and the fall of the last boss meet in one frame. A death
+// already running, or ending in this frame, goes on to its restart or the
+// game over: only a living player wins. A life that ran out in the boss step
+// of this very frame (a touch or a bullet, after the death check) has not
+// killed the player yet, and the boss fell in the same frame: the win stands,
+// and the life is kept at 0, where the player lives on, never below it.
+static void FollowFightOutcomes(DeathOutcome death, bool bosses_down) {
+  if (death != DEATH_NONE) {
+    func_state = PhaseAfterDeath(death);
+    return;
+  }
+  if (!bosses_down || player.state < PLAYER_ACTIVE_2) return;
+  if (player.hp < 0) player.hp = 0;
+  func_state = STATE_BOSS_DEFEATED_59;
 }
 
 static void BossFight() {
@@ -197,13 +239,14 @@ static void BossFight() {
   UpdatePlayerShooting();
   DrawPlayerShots();
   CheckPlayerDeath();
-  RunDeathSequence();
-  UpdateBosses();
+  DeathOutcome death = RunDeathSequence();
+  bool bosses_down = UpdateBosses();
   DrawBosses();
   UpdatePatterns();
   DrawBossBullets();
   RunEffects();
   DrawEffects();
+  FollowFightOutcomes(death, bosses_down);
 }
 
 static void BossDefeated() {
@@ -217,7 +260,7 @@ static void BossDefeated() {
 static void VictoryConversation() {
   DrawStageAndPlayer();
   DrawBosses();
-  RunScene(STATE_STAGE_FADE_OUT_61);
+  if (RunScene()) func_state = STATE_STAGE_FADE_OUT_61;
 }
 
 static void StageFadeOut() {
@@ -243,7 +286,7 @@ static void EndingStart() {
 
 static void EndingPart1() {
   DrawImage(0, 0, ending_back_images[0], 0);
-  RunScene(STATE_ENDING_LOAD_PART2_81);
+  if (RunScene()) func_state = STATE_ENDING_LOAD_PART2_81;
 }
 
 static void EndingLoadPart2() {
@@ -253,7 +296,7 @@ static void EndingLoadPart2() {
 
 static void EndingPart2() {
   DrawImage(0, 0, ending_back_images[1], 0);
-  RunScene(STATE_ENDING_LOAD_PART3_83);
+  if (RunScene()) func_state = STATE_ENDING_LOAD_PART3_83;
 }
 
 static void EndingLoadPart3() {
@@ -261,7 +304,9 @@ static void EndingLoadPart3() {
   func_state = STATE_ENDING_PART3_84;
 }
 
-static void EndingPart3() { RunScene(STATE_ENDING_FADE_89); }
+static void EndingPart3() {
+  if (RunScene()) func_state = STATE_ENDING_FADE_89;
+}
 
 static void EndingFade() {
   StopSound(music.music_handle);
@@ -271,7 +316,7 @@ static void EndingFade() {
 }
 
 static void EndPicture() {
-  RunScreenFader(STATE_BACK_TO_START_102);
+  if (RunScreenFader()) func_state = STATE_BACK_TO_START_102;
   DrawImage(0, 0, end_image, 0);
 }
 
@@ -281,7 +326,7 @@ static void GameOver() {
 }
 
 static void GameOverPicture() {
-  RunScreenFader(STATE_BACK_TO_START_102);
+  if (RunScreenFader()) func_state = STATE_BACK_TO_START_102;
   DrawImage(0, 0, gameover_image, 0);
 }
 
@@ -364,11 +409,24 @@ PauseMenu PauseMenuOf(FuncState state) {
   return row ? row->pause_menu : nullptr;
 }
 
+// A game left for the title from a pause: nothing of it goes on into the
+// next. A special attack is put away as a won fight puts it away (or its
+// bursts, shake and hits would run on into the next game's first frames), the
+// bullets are dropped, the next conversations start from their first line and
+// the stage is forgotten.
+static void LeaveGameForTitle() {
+  EndSpecialAttack();
+  memset(boss_patterns, 0, sizeof boss_patterns);
+  RewindScene();
+  stage_index = 0;
+  func_state = STATE_SPLASH_1;
+}
+
 // Runs after everything of the frame is drawn and before it is shown, so the
 // snapshot is exactly the frame the player saw when pausing. The frame that
-// pauses shows no menu yet and cannot resume. Resuming wins over whatever the
-// menu chose in the same frame; only a game really left for the title forgets
-// the stage it was on.
+// pauses shows no menu yet and cannot resume. Where the pause button and a
+// menu choice meet in one frame, resuming wins and the choice does nothing
+// (the menu still puts its cursor back to the top).
 void UpdatePause() {
   FuncState paused = PausedPhaseOf(func_state);
   if (paused != func_state) {
@@ -385,13 +443,12 @@ void UpdatePause() {
   switch (choice) {
     case PAUSE_CHOICE_NONE: break;
     case PAUSE_CHOICE_RESUME: func_state = ResumedPhaseOf(func_state); break;
-    case PAUSE_CHOICE_TITLE:
-      func_state = STATE_SPLASH_1;
-      stage_index = 0;
-      break;
+    case PAUSE_CHOICE_TITLE: LeaveGameForTitle(); break;
     case PAUSE_CHOICE_QUIT: func_state = STATE_QUIT_900; break;
   }
 }
+
+void StartAtBoot() { func_state = STATE_BOOT_0; }
 
 int RunStateHandler() {
   if (func_state == STATE_QUIT_900) return 1;

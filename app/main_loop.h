@@ -22,6 +22,9 @@ PauseMenu PauseMenuOf(FuncState state);      // the menu over a paused phase, or
 // Pausing, the pause menus and resuming: the pause column of the state table.
 void UpdatePause();
 
+// The phase machine at its first phase, as the program starts.
+void StartAtBoot();
+
 // Runs the handler of the current phase. Returns 1 when the game must end at
 // once (phase 900), else 0.
 int RunStateHandler();

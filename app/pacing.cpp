@@ -17,7 +17,7 @@ static int timing_log_lines;
 
 static void OpenTimingLog() {
   // Play goes on without the log when it cannot be created.
-  timing_log = fopen("txt.txt", "w");
+  timing_log = KitOpenFile("txt.txt", "w");
   // Line by line, so the log is readable while the game runs.
   if (timing_log) setvbuf(timing_log, nullptr, _IOLBF, 0);
   timing_log_open = 1;

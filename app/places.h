@@ -20,8 +20,15 @@ void FindDataRoot(const char* data_option, const char* exe_dir, DataSearch* out)
 // The folder of the running program ("" when it cannot be told).
 void ExecutableDir(char* out, int size);
 
-// $XDG_CONFIG_HOME/grelvane/settings.ini (~/.config/grelvane/settings.ini).
-// 0 when neither the variable nor HOME is set.
+// The player's files, in the system's folders for settings and data (see
+// KitPlayerDir). 0 when the system names no such folder (on Linux, when
+// neither the XDG variable nor HOME is set).
+// $XDG_CONFIG_HOME/grelvane/settings.ini (~/.config/grelvane/settings.ini);
+// on Windows %APPDATA%\grelvane\settings.ini.
 int SettingsPath(char* out, int size);
-// $XDG_DATA_HOME/grelvane/screenshots (~/.local/share/grelvane/screenshots).
+// $XDG_DATA_HOME/grelvane/screenshots (~/.local/share/grelvane/screenshots);
+// on Windows %LOCALAPPDATA%\grelvane\screenshots.
 int ScreenshotDir(char* out, int size);
+// Where stderr is also kept on a system whose programs have no terminal
+// (Windows): %LOCALAPPDATA%\grelvane\grelvane.log.
+int LogPath(char* out, int size);

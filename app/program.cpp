@@ -123,12 +123,12 @@ static void EndRun(void* context) {
   KitEnd();
 }
 
-int StartGame();  // the kit and the first phase; below, beside the real program's start
+static int StartKit();  // below, beside the real program's start
 
 int StartGame(int windowed, uint32_t seed, int stage) {
   SeedRandom(seed);
   if (windowed) ChangeWindowMode(1);
-  if (StartGame() != 0) return -1;
+  if (StartKit() != 0) return -1;
   new_game_stage = stage > 0 ? stage - 1 : 0;
   return 0;
 }
@@ -166,13 +166,18 @@ static int FindData(DataSearch* search) {
   ExecutableDir(exe_dir, sizeof exe_dir);
   FindDataRoot(options.data_dir, exe_dir, search);
   if (search->found >= 0) return 1;
-  fprintf(stderr, "grelvane: the game data was not found. Looked for it in:\n");
-  for (int i = 0; i < search->count; i++) fprintf(stderr, "  %s\n", search->shown[i]);
-  fprintf(stderr, "Build the game first (see the README), or name the folder that holds dat/ with --data DIR.\n");
+  static char message[(DATA_PLACES_MAX + 2) * (PLACE_MAX + 8)];
+  int at = snprintf(message, sizeof message, "grelvane: the game data was not found. Looked for it in:\n");
+  for (int i = 0; i < search->count; i++)
+    at += snprintf(message + at, sizeof message - (size_t)at, "  %s\n", search->shown[i]);
+  snprintf(message + at, sizeof message - (size_t)at,
+           "Build the game first (see the README), or name the folder that holds dat/ with --data DIR.\n");
+  KitReportFatal(message);
   return 0;
 }
 
-int StartGame() {
+// The kit, the buttons and the first phase.
+static int StartKit() {
   SetWindowTitle("Grelvane");
   if (KitInit() == -1) return -1;
   // The kit's threads must be gone before the program ends.
@@ -181,11 +186,18 @@ int StartGame() {
     return -1;
   }
   InitButtons();
-  func_state = STATE_BOOT_0;
+  StartAtBoot();
   return 0;
 }
 
+// Where the messages of a run started without a terminal are kept.
+static void KeepLog() {
+  static char log_path[PLACE_MAX];
+  if (LogPath(log_path, sizeof log_path)) KitLogStderrTo(log_path);
+}
+
 int GameMain(int argc, char** argv) {
+  KitUtf8Arguments(&argc, &argv);
   char error[256];
   if (ParseOptions(argc, argv, &options, error, sizeof error) != 0) {
     fprintf(stderr, "grelvane: %s\nTry 'grelvane --help'.\n", error);
@@ -195,6 +207,7 @@ int GameMain(int argc, char** argv) {
     fputs(options.help ? kUsage : "grelvane " GRELVANE_VERSION "\n", stdout);
     return 0;
   }
+  KeepLog();
   static char settings_path[PLACE_MAX], mappings_path[PLACE_MAX], screenshot_dir[PLACE_MAX];
   ReadSettings(settings_path, sizeof settings_path);
   static DataSearch search;
@@ -220,14 +233,17 @@ int GameMain(int argc, char** argv) {
   if (ScreenshotDir(screenshot_dir, sizeof screenshot_dir)) config.screenshot_dir = screenshot_dir;
   KitConfigure(config);
   uint32_t seed = ChooseSeed();
-  if (StartGame(AskWindowMode(), seed, options.stage) != 0) return -1;
+  if (StartGame(AskWindowMode(), seed, options.stage) != 0) {
+    KitReportFatal("grelvane: the window or the sound could not be opened.\n");
+    return -1;
+  }
 
   if (options.replay_path) KitUseReplay(&replay);
   if (options.record_path) KitRecordTo(options.record_path, seed);
   if (options.timings_path && KitTimingsTo(options.timings_path) != 0)
     fprintf(stderr, "grelvane: cannot write timings %s\n", options.timings_path);
   FILE* trace = nullptr;
-  if (options.trace_path && !(trace = fopen(options.trace_path, "w")))
+  if (options.trace_path && !(trace = KitOpenFile(options.trace_path, "w")))
     fprintf(stderr, "grelvane: cannot write trace %s\n", options.trace_path);
 
   static Run run;

@@ -5,6 +5,7 @@
 #include "audio/audio.h"
 #include "boss/patterns.h"
 #include "core/geometry.h"
+#include "core/maths.h"
 #include "core/phase.h"
 #include "core/trace_writer.h"
 #include "effect/effect.h"
@@ -162,7 +163,7 @@ static void BossTerrainStep(BossRecord* b) {
       b->y = cross_y - kStandHeight;
     }
     // On a slope part of vx becomes vy, so the probes meet the line again.
-    b->vy = b->vy - std::sin(floor->angle) * b->vx;
+    b->vy = b->vy - Sin(floor->angle) * b->vx;
   }
   if (wall) {
     SegmentLineCrossing(wall, px, py, &cross_x, &cross_y);
@@ -331,18 +332,15 @@ void DrawBosses() {
 
 // ---- the fight ----------------------------------------------------------------
 
-void UpdateBosses() {
+bool UpdateBosses() {
   StepBosses();
   CheckBossContact();
   CheckShotsOnBosses();
   CheckBulletsOnPlayer();
   CheckBurstsOnBosses();
   for (int i = 0; i < BOSS_RECORDS; i++)
-    if (bosses[i].state > 0) return;
-  // Only a living player wins. A death already running goes on to its restart
-  // or the game over, and one that ended earlier in this frame has set it.
-  if (player.state < PLAYER_ACTIVE_2 || func_state != STATE_BOSS_FIGHT_50) return;
-  func_state = STATE_BOSS_DEFEATED_59;
+    if (bosses[i].state > 0) return false;
+  return true;
 }
 
 // ---- trace --------------------------------------------------------------------

@@ -44,8 +44,9 @@ extern int boss_hp_box_image;
 
 void StartBossFight();
 // Moves the bosses and settles every hit between them, the player, its shots,
-// the bullets and the burst particles; ends the fight when no boss is left.
-void UpdateBosses();
+// the bullets and the burst particles. Returns true when no boss is left: the
+// main loop decides what that does to the fight.
+bool UpdateBosses();
 void DrawBosses();
 
 void WriteBossTrace(TraceWriter* w);  // bosses, patterns

@@ -2,12 +2,11 @@
 // or rises, swings in a figure eight firing fast aimed shots, and sinks back.
 #include "boss/gelmina.h"
 
-#include <cmath>
-
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
 #include "core/geometry.h"
+#include "core/maths.h"
 #include "kit/kit.h"
 
 
@@ -47,8 +46,8 @@ bool ActHomingCast(int boss) {
 }
 
 static void SwingInFigureEight(BossRecord& b, int step) {
-  b.vx = (float)(kSwingWidth * std::sin((step % kSwingPeriod) * (kPi / (kSwingPeriod / 2))));
-  b.vy = (float)(kBobHeight * std::sin((step % kBobPeriod) * (kPi / (kBobPeriod / 2))));
+  b.vx = (float)(kSwingWidth * Sin((step % kSwingPeriod) * (kPi / (kSwingPeriod / 2))));
+  b.vy = (float)(kBobHeight * Sin((step % kBobPeriod) * (kPi / (kBobPeriod / 2))));
 }
 
 bool ActFigureEight(int boss) {

@@ -1,11 +1,11 @@
 #include "boss/patterns.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "core/geometry.h"
+#include "core/maths.h"
 #include "kit/kit.h"
 #include "player/damage.h"
 #include "player/player.h"
@@ -42,7 +42,7 @@ int FindFreeBullet(int record) {
 
 bool PlayerIsRightOf(int boss) { return player.x - bosses[boss].x > 0; }
 
-float AngleFromPointToPlayer(float x, float y) { return std::atan2(player.y - y, player.x - x); }
+float AngleFromPointToPlayer(float x, float y) { return Atan2(player.y - y, player.x - x); }
 
 float AngleToPlayer(int boss) { return AngleFromPointToPlayer(bosses[boss].x, bosses[boss].y); }
 
@@ -74,8 +74,8 @@ static void MoveBullets(int record) {
   for (int k = 0; k < BOSS_BULLET_SLOTS; k++) {
     BossBullet* u = &p->bullets[k];
     if (!u->active) continue;
-    u->x += std::cos(u->angle) * u->speed;
-    u->y += std::sin(u->angle) * u->speed;
+    u->x += Cos(u->angle) * u->speed;
+    u->y += Sin(u->angle) * u->speed;
     u->age += 1;
     if (OutsideScreenBand(u)) u->active = 0;
     bosses[p->owner].casting = u->age < kCastingAge ? 1 : 0;

@@ -1,12 +1,12 @@
 // Sceline, the second boss of the last stage, fighting beside vaunra: either
 // stands while four bullets are set around the player and close in on the
 // spot, then walks at the player, or dashes.
-#include <cmath>
 
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
 #include "core/geometry.h"
+#include "core/maths.h"
 #include "player/player.h"
 
 // Every value RandomInt(5) can draw has an action, so sceline never loses a
@@ -52,8 +52,8 @@ static const int kPhaseWaiting = 1;
 // frame.
 static void PlaceRingBullet(int record, int k) {
   float theta = k * kRingQuarterTurn;
-  float x = player.x + kRingRadius * sinf(theta);
-  float y = player.y + kRingRadius * cosf(theta);
+  float x = player.x + kRingRadius * Sin(theta);
+  float y = player.y + kRingRadius * Cos(theta);
   BossBullet* bullet = FireBullet(record, x, y, AngleFromPointToPlayer(x, y), 0, kRingDamage);
   if (bullet) bullet->phase = kPhaseWaiting;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/game_options.h"
+#include "kit/kit.h"
 
 // ---- what the file may say -----------------------------------------------------
 
@@ -312,7 +313,7 @@ void ParseSettings(const char* text, size_t length, Settings* settings, Settings
 }
 
 void LoadSettingsFile(const char* path, Settings* settings, SettingsReport* report) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f) return;  // no file: the defaults
   static char text[SETTINGS_FILE_MAX + 1];
   size_t length = fread(text, 1, sizeof text, f);

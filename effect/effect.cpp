@@ -1,12 +1,12 @@
 #include "effect/effect.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "assets/catalogue.h"
 #include "audio/audio.h"
 #include "core/geometry.h"
 #include "core/input.h"
+#include "core/maths.h"
 #include "core/phase.h"
 #include "core/texts.h"
 #include "core/trace_writer.h"
@@ -103,7 +103,7 @@ static void AddChargeParticle() {
   e->alpha = 200;
   float dy = player.y - e->y;
   float dx = player.x - e->x;
-  e->angle = std::atan2((double)dy, (double)dx);
+  e->angle = Atan2((double)dy, (double)dx);
   e->speed = 2.4f;
 }
 
@@ -139,8 +139,8 @@ static void EmitDeathCircles() {
 // ---- one update of every effect ---------------------------------------------------
 
 static void StepAlongAngle(Effect* e) {
-  e->x += std::cos((double)e->angle) * e->speed;
-  e->y += std::sin((double)e->angle) * e->speed;
+  e->x += Cos((double)e->angle) * e->speed;
+  e->y += Sin((double)e->angle) * e->speed;
 }
 
 static void StepMagicCircle(Effect* e, int a) {
@@ -163,8 +163,8 @@ static void StepChargedGlow(Effect* e, int a) {
 // Converges on the player at twice its speed, carried along with it; gone when
 // the button is let go or it reaches the player.
 static void StepChargeParticle(Effect* e, int a) {
-  e->x += std::cos((double)e->angle) * e->speed + player.vx;
-  e->y += std::sin((double)e->angle) * e->speed + player.vy;
+  e->x += Cos((double)e->angle) * e->speed + player.vx;
+  e->y += Sin((double)e->angle) * e->speed + player.vy;
   if (a > 60) e->alpha -= 8;
   e->age = a + 1;
   if (CheckStatePad(btn_shot) == 0) {

@@ -1,9 +1,9 @@
 // The twelve ways an ordinary enemy moves. Each is clocked by the enemy's own
 // age, whatever the player does (except where it faces or charges the player),
 // and sets the velocity, mirror flag and animation frame for this frame.
-#include <cmath>
 
 #include "core/geometry.h"
+#include "core/maths.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"
 #include "kit/kit.h"
@@ -20,19 +20,19 @@ static void BobbingPatrol(int slot) {
   if (p < 240) {
     e.vx = 0;
     e.mirrored = 0;
-    e.vy = (float)(2 * cos((p % 60) * kPi / 30));
+    e.vy = (float)(2 * Cos((p % 60) * kPi / 30));
   } else if (p < 360) {
     e.vx = 4;
     e.mirrored = 0;
-    e.vy = (float)(4 * cos((p % 120) * kPi / 120));
+    e.vy = (float)(4 * Cos((p % 120) * kPi / 120));
   } else if (p < 600) {
     e.vx = 0;
     e.mirrored = 1;
-    e.vy = (float)(2 * cos((p % 60) * kPi / 30));
+    e.vy = (float)(2 * Cos((p % 60) * kPi / 30));
   } else {
     e.vx = -4;
     e.mirrored = 1;
-    e.vy = (float)(4 * cos((p % 120) * kPi / 120));
+    e.vy = (float)(4 * Cos((p % 120) * kPi / 120));
   }
   e.frame = (a % 20) / 5;
 }
@@ -72,7 +72,7 @@ static void WalkAndLeap(int slot) {
     e.mirrored = 0;
     e.frame = w;
   } else if (p < 360) {
-    e.vx = (float)(3 * cos(q * kPi / 60 + kPi) - 3);
+    e.vx = (float)(3 * Cos(q * kPi / 60 + kPi) - 3);
     e.frame = 4;
     if (q == 0) {
       e.frame = 0;
@@ -86,7 +86,7 @@ static void WalkAndLeap(int slot) {
     e.vx = 0;
     e.frame = 0;
   } else if (p < 600) {
-    e.vx = (float)(4 * cos(q * kPi / 60) + 4);
+    e.vx = (float)(4 * Cos(q * kPi / 60) + 4);
     e.frame = 4;
     if (p == 540) e.vy = -5;
   } else {
@@ -100,7 +100,7 @@ static void WaveFlyer(int slot) {
   Enemy& e = enemies[slot];
   e.vx = -1;
   e.mirrored = 0;
-  e.vy = (float)(2 * cos((e.age % 120) * kPi / 60));
+  e.vy = (float)(2 * Cos((e.age % 120) * kPi / 60));
   e.frame = (e.age % 20) / 5;
 }
 
@@ -131,7 +131,7 @@ static void BobbingTurret(int slot) {
   Enemy& e = enemies[slot];
   int p = e.age % 120;
   if (p == 60) OpenEnemyShotGroup(slot);
-  e.vy = (float)(4 * sin(p * kPi / 60));
+  e.vy = (float)(4 * Sin(p * kPi / 60));
   e.frame = (e.age % 40) / 10;
 }
 
@@ -145,8 +145,8 @@ static void SlowStalker(int slot) {
 
 static void LoopingFlyer(int slot) {
   Enemy& e = enemies[slot];
-  e.vx = (float)(2 * cos((e.age % 120) * kPi / 60));
-  e.vy = (float)(3 * cos((e.age % 240) * kPi / 120));
+  e.vx = (float)(2 * Cos((e.age % 120) * kPi / 60));
+  e.vy = (float)(3 * Cos((e.age % 240) * kPi / 120));
   e.frame = (e.age % 40) / 10;
 }
 
@@ -172,7 +172,7 @@ static void ScriptedRunner(int slot) {
 static void ErraticFlyer(int slot) {
   Enemy& e = enemies[slot];
   int a = e.age, p = a % 540, k = a % 20;
-  double wave = sin(k * kPi / 10);
+  double wave = Sin(k * kPi / 10);
   if (p < 120) {
     e.vx = 1;
   } else if (p < 240) {
@@ -180,10 +180,10 @@ static void ErraticFlyer(int slot) {
     e.vy = (float)(wave - 1.7);
   } else if (p < 360) {
     e.vx = 0;
-    e.vy = (float)(1 - 2 * cos(k * kPi / 20));
+    e.vy = (float)(1 - 2 * Cos(k * kPi / 20));
   } else if (p < 480) {
     e.vx += 0.01f;
-    e.vy = (float)(0.5 - sin((a & 10) * kPi / 5));
+    e.vy = (float)(0.5 - Sin((a & 10) * kPi / 5));
   } else {
     e.vx = (float)(wave - 1);
     e.vy = (float)(0.5 * wave + 0.5);
@@ -195,16 +195,16 @@ static void ErraticFlyer(int slot) {
 static bool ChargePlayer(Enemy* e) {
   float dx = player.x - e->x, dy = player.y - e->y;
   if (dx * dx + dy * dy > 40000) return false;
-  float theta = atan2f(dy, dx);
-  e->vx = 2 * cosf(theta);
-  e->vy = 2 * sinf(theta);
+  float theta = Atan2(dy, dx);
+  e->vx = 2 * Cos(theta);
+  e->vy = 2 * Sin(theta);
   return true;
 }
 
 static void HorizontalHoverer(int slot) {
   Enemy& e = enemies[slot];
   if (!ChargePlayer(&e)) {
-    e.vx = (float)(3 * cos((e.age % 120) * kPi / 60));
+    e.vx = (float)(3 * Cos((e.age % 120) * kPi / 60));
     e.vy = 0;
   }
   e.frame = (e.age % 40) / 10;
@@ -214,7 +214,7 @@ static void VerticalHoverer(int slot) {
   Enemy& e = enemies[slot];
   if (!ChargePlayer(&e)) {
     e.vx = 0;
-    e.vy = (float)(3 * cos((e.age % 120) * kPi / 60));
+    e.vy = (float)(3 * Cos((e.age % 120) * kPi / 60));
   }
   e.frame = (e.age % 40) / 10;
 }

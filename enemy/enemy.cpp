@@ -1,9 +1,9 @@
 #include "enemy/enemy.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/maths.h"
 #include "core/phase.h"
 #include "core/texts.h"
 #include "core/trace_writer.h"
@@ -152,8 +152,8 @@ static void HoldAgainstTerrain(Enemy* e) {
 }
 
 static void MoveEnemy(Enemy* e) {
-  e->x = e->x + sinf(e->heading) * e->speed + e->vx;
-  e->y = e->y + cosf(e->heading) * e->speed + e->vy;
+  e->x = e->x + Sin(e->heading) * e->speed + e->vx;
+  e->y = e->y + Cos(e->heading) * e->speed + e->vy;
 }
 
 // An enemy with a behaviour number outside the table is left as it stands.

@@ -1,8 +1,8 @@
 #include "enemy/enemy_shots.h"
 
-#include <cmath>
 #include <cstring>
 
+#include "core/maths.h"
 #include "core/trace_writer.h"
 #include "enemy/enemy.h"
 #include "kit/kit.h"
@@ -35,7 +35,7 @@ void OpenEnemyShotGroup(int enemy_slot) {
 
 float AimAtPlayer(int group) {
   const Enemy& owner = enemies[enemy_shot_groups[group].owner];
-  return atan2f(player.y - owner.y, player.x - owner.x);
+  return Atan2(player.y - owner.y, player.x - owner.x);
 }
 
 static EnemyShot* FreeShot(EnemyShotGroup* group) {
@@ -73,8 +73,8 @@ static void MoveGroupShots(EnemyShotGroup* group) {
   bool any_in_flight = false;
   for (EnemyShot& shot : group->shots) {
     if (!shot.active) continue;
-    shot.x += cosf(shot.angle) * shot.speed;
-    shot.y += sinf(shot.angle) * shot.speed;
+    shot.x += Cos(shot.angle) * shot.speed;
+    shot.y += Sin(shot.angle) * shot.speed;
     if (OutsideScreenArea(shot)) shot.active = 0;
     else any_in_flight = true;
   }

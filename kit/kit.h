@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // ---- lifetime and frame -----------------------------------------------------
 int KitInit();                        // -1 on failure
@@ -118,6 +119,9 @@ int AtEndOfFile(int handle);                      // non-zero at the end
 // two-byte character. Returns the number of bytes stored, -1 at the end.
 int ReadLine(char* buffer, int size, int handle);
 int ReadByte(int handle);                         // -1 past the end
+// Any file by its UTF-8 path (a player's folders may have any letters in
+// them), as fopen's `mode` says but never translating line ends.
+FILE* KitOpenFile(const char* path, const char* mode);
 
 // ---- messages ---------------------------------------------------------------
 // Formatted text added to the on-screen debug log (drawn over every presented

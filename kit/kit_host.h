@@ -99,3 +99,23 @@ int KitSaveScreenshot(const char* png_path);
 // animation frames call `frame` (as many a second as the game's pacing asks
 // for; a headless run as fast as the page allows), and this returns at once.
 void KitRunFrames(int (*frame)(void* context), void (*end)(void* context), void* context);
+
+// ---- the system under the program ----------------------------------------------
+// Paths are UTF-8 on every system.
+// main's arguments as UTF-8: on Windows read again from the wide command line
+// (main's own are in the system's code page); elsewhere left as they are.
+void KitUtf8Arguments(int* argc, char*** argv);
+// The folder of the running program; 0 when it cannot be told.
+int KitProgramDir(char* out, int size);
+// The system's folder for programs' settings (Linux: $XDG_CONFIG_HOME or
+// ~/.config; Windows: %APPDATA%) or for their data (Linux: $XDG_DATA_HOME or
+// ~/.local/share; Windows: %LOCALAPPDATA%). 0 when there is none.
+enum KitPlayerDirKind { KIT_PLAYER_SETTINGS = 0, KIT_PLAYER_DATA = 1 };
+int KitPlayerDir(int which, char* out, int size);
+// From now on what the program writes to stderr also goes to the file at
+// `path`, where a program started from the desktop without a terminal
+// (Windows) leaves its messages; on Linux stderr is kept as it is.
+void KitLogStderrTo(const char* path);
+// An error that stops the program: on stderr, and where no terminal shows
+// it (Windows) in a message box too.
+void KitReportFatal(const char* utf8);

@@ -32,22 +32,22 @@ void CheckPlayerDeath() {
   if (InStage4Pit()) player.state = PLAYER_KILLED_0;
 }
 
-static void EndDeathSequence() {
+// The game over begins in black: the fader of its picture starts from there.
+static DeathOutcome EndDeathSequence() {
   player.timer = 0;
   player.state = PLAYER_ACTIVE_2;
-  func_state = player.x < kCheckpointRestartX ? STATE_RESTART_AT_STAGE_START_29
-                                               : STATE_RESTART_AT_CHECKPOINT_32;
   if (player.lives < 0) {
     fade_level = 0;
     screen_timer = 0;
     SetDrawBrightness(0, 0, 0);
-    func_state = STATE_GAME_OVER_100;
+    return DEATH_GAME_OVER;
   }
+  return player.x < kCheckpointRestartX ? DEATH_RESTART_AT_START : DEATH_RESTART_AT_CHECKPOINT;
 }
 
 // The screen darkens one step per frame while the player lies still, then play
 // restarts at the stage start or the checkpoint, or the game ends.
-void RunDeathSequence() {
+DeathOutcome RunDeathSequence() {
   if (player.state == PLAYER_KILLED_0) {
     player.state = PLAYER_DYING_1;
     player.vx = 0;
@@ -56,14 +56,14 @@ void RunDeathSequence() {
     player.timer += 1;
     player.anim_frame = 1;
   } else if (player.state != PLAYER_DYING_1) {
-    return;
+    return DEATH_NONE;
   }
   fade_level -= 1;
   SetDrawBrightness(fade_level, fade_level, fade_level);
   if (player.timer == kDeathSoundTimer) se_request[SE_PLAYER_DEATH] = 1;
   player.timer += 1;
-  if (player.timer < kDeathFrames) return;
-  EndDeathSequence();
+  if (player.timer < kDeathFrames) return DEATH_NONE;
+  return EndDeathSequence();
 }
 
 // Top-left corner of the screen: life bar in its box, face with the spare

@@ -24,5 +24,13 @@ enum HurtExtras { HURT_PLAIN = 0, HURT_SHOWS_POSE = 1, HURT_SOUNDS = 2 };
 void HurtPlayer(float from_x, int damage, int extras);
 
 void CheckPlayerDeath();
-void RunDeathSequence();
+// What the death sequence reports in a frame; the main loop turns it into a
+// phase.
+enum DeathOutcome {
+  DEATH_NONE,                   // no death, or the player still lies there
+  DEATH_RESTART_AT_START,       // the sequence is over: play again from the stage start
+  DEATH_RESTART_AT_CHECKPOINT,  // ... from the checkpoint
+  DEATH_GAME_OVER,              // ... no life was left
+};
+DeathOutcome RunDeathSequence();
 void DrawStatus();

@@ -6,6 +6,7 @@
 #include "audio/audio.h"
 #include "core/geometry.h"
 #include "core/input.h"
+#include "core/maths.h"
 #include "core/trace_writer.h"
 #include "kit/kit.h"
 #include "player/damage.h"
@@ -150,7 +151,7 @@ static bool FeetPass(float px, float py) {
     landed = true;
     // Walking up or down a slope turns part of vx into vy, so the next pass
     // finds the line again at its new height.
-    player.vy = player.vy - std::sin(floor->angle) * player.vx;
+    player.vy = player.vy - Sin(floor->angle) * player.vx;
   }
   if (wall) PushOutOfWall(wall, px, py);
   return landed;

@@ -1,16 +1,13 @@
 #include "scene/pause.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "assets/catalogue.h"
-#include "boss/patterns.h"
 #include "core/game_options.h"
 #include "core/input.h"
 #include "core/phase.h"
 #include "core/texts.h"
 #include "kit/kit.h"
-#include "scene/scene.h"
 
 int pause_cursor;
 int pause_cursor_short;
@@ -69,15 +66,6 @@ void DrawPauseMenu(const char* const* items, int* cursor) {
   }
 }
 
-// Back to the splash and the title; the next game's conversations start from
-// their first line. The main loop forgets the stage once the pause is over.
-static PauseChoice ReturnToTitle() {
-  scene_record = 0;
-  scene_line = 0;
-  scene_pos = 0;
-  return PAUSE_CHOICE_TITLE;
-}
-
 static void UnknownItem() { PrintDebug("%s", GameText(TEXT_UNKNOWN_MENU_ITEM)); }
 
 PauseChoice RunShortPauseMenu() {
@@ -86,7 +74,7 @@ PauseChoice RunShortPauseMenu() {
   if (CheckStatePad(btn_shot) != 1) return PAUSE_CHOICE_NONE;
   PauseChoice choice = PAUSE_CHOICE_NONE;
   switch (pause_cursor_short) {
-    case 0: choice = ReturnToTitle(); break;
+    case 0: choice = PAUSE_CHOICE_TITLE; break;
     case 1: choice = PAUSE_CHOICE_QUIT; break;
     default: UnknownItem(); break;
   }
@@ -102,10 +90,7 @@ PauseChoice RunPauseMenu() {
   PauseChoice choice = PAUSE_CHOICE_NONE;
   switch (pause_cursor) {
     case 0: choice = PAUSE_CHOICE_RESUME; break;
-    case 1:
-      memset(boss_patterns, 0, sizeof boss_patterns);
-      choice = ReturnToTitle();
-      break;
+    case 1: choice = PAUSE_CHOICE_TITLE; break;
     case 2: choice = PAUSE_CHOICE_QUIT; break;
     default: UnknownItem(); break;
   }

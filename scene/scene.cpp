@@ -164,31 +164,35 @@ static void DrawTextBox() {
     DrawTextWithFont(50, 410 + 20 * i, color_white, text_font, "%s", scene_text[i]);
 }
 
-static void EndScene(FuncState next_state) {
-  func_state = next_state;
+void RewindScene() {
   scene_pos = 0;
   scene_record = 0;
   scene_line = 0;
+}
+
+static void EndScene() {
+  RewindScene();
   portrait_slots[0].shown = 0;
   portrait_slots[1].shown = 0;
 }
 
-// The end record carries nothing to show: the frame that reaches it hands over
-// to the next phase and draws nothing of the scene.
-void RunScene(FuncState next_state) {
+// The end record carries nothing to show: the frame that reaches it reports
+// the end and draws nothing of the scene.
+bool RunScene() {
   if (CheckStatePad(btn_shot) == 1) AdvanceOrReveal();
   if (CheckStatePad(btn_skip) > 0) AdvanceOrReveal();
   TypeStep();
   if (IsEndRecord(scene_record)) {
     SetDrawBrightness(255, 255, 255);
-    EndScene(next_state);
-    return;
+    EndScene();
+    return true;
   }
   UpdatePortraits();
   SetDrawBrightness(fade_level, fade_level, fade_level);
   DrawPortraits();
   SetDrawBrightness(255, 255, 255);
   DrawTextBox();
+  return false;
 }
 
 void WriteSceneTrace(TraceWriter* w) {

@@ -1,8 +1,6 @@
 // The conversation scene player: typed-out text box, names and portraits.
 #pragma once
 
-#include "core/phase.h"
-
 struct TraceWriter;
 
 extern int scene_record;
@@ -27,7 +25,11 @@ extern int textbox_image;
 extern int ending_back_images[2];
 
 void LoadSceneImages();
-void RunScene(FuncState next_state);
+// One frame of the running conversation. Returns true in the frame it ends:
+// the main loop goes on to the phase after it.
+bool RunScene();
+// The next conversation starts from its first line (a game left for the title).
+void RewindScene();
 void UpdatePortraits();
 void DrawPortraits();
 

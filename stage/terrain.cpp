@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/geometry.h"
+#include "core/maths.h"
 #include "core/texts.h"
 #include "kit/kit.h"
 
@@ -32,7 +33,7 @@ int LoadTerrainSegments(int file) {
     s->y1 = (float)y1;
     s->x2 = (float)x2;
     s->y2 = (float)y2;
-    s->angle = atan2f(s->y2 - s->y1, s->x2 - s->x1);
+    s->angle = Atan2(s->y2 - s->y1, s->x2 - s->x1);
   }
   CloseFile(file);
   return 0;

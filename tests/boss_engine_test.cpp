@@ -447,29 +447,25 @@ TEST_F(BossFight, ABossAtZeroKeepsFightingAndGoesBelowZero) {
   EnterStill();
   player.x = 19850;
   bosses[0].hp = 0;
-  UpdateBosses();
+  EXPECT_FALSE(UpdateBosses());
   EXPECT_EQ(bosses[0].state, 1);
-  EXPECT_EQ(func_state, STATE_BOSS_FIGHT_50);
   bosses[0].hp = -1;
-  UpdateBosses();
+  EXPECT_TRUE(UpdateBosses()) << "the fight ends in the frame the defeat is registered";
   EXPECT_EQ(bosses[0].state, 0);
-  EXPECT_EQ(func_state, STATE_BOSS_DEFEATED_59) << "the fight ends in the frame the defeat is registered";
 }
 
 TEST_F(BossFight, StageFourEndsOnlyWhenBothAreDefeated) {
   Enter(3, 20300, 1000, 20200, 1000);
   player.x = 19850;
   bosses[0].hp = -1;
-  UpdateBosses();
+  EXPECT_FALSE(UpdateBosses());
   EXPECT_EQ(bosses[0].state, 0);
   EXPECT_EQ(bosses[1].state, 1);
-  EXPECT_EQ(func_state, STATE_BOSS_FIGHT_50);
   int steps = bosses[0].action_timer;
-  UpdateBosses();
+  EXPECT_FALSE(UpdateBosses());
   EXPECT_EQ(bosses[0].action_timer, steps) << "a defeated boss is no longer stepped";
   bosses[1].hp = -5;
-  UpdateBosses();
-  EXPECT_EQ(func_state, STATE_BOSS_DEFEATED_59);
+  EXPECT_TRUE(UpdateBosses());
 }
 
 // ---- drawing ------------------------------------------------------------------

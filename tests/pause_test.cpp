@@ -150,7 +150,8 @@ TEST_F(Pause, ThePauseButtonWinsOverAChoiceInTheSameFrame) {
 
 // Confirming "タイトルへ戻る" and pressing the pause button in the same frame
 // resumes the game; it must go on with the stage it is on, or the next
-// restart, boss entrance and stage clear would follow the first stage.
+// restart, boss entrance and stage clear would follow the first stage, and
+// with the conversation where it stood.
 TEST_F(Pause, AGameResumedInTheFrameOfATitleChoiceKeepsItsStage) {
   struct Case {
     FuncState paused, play;
@@ -167,9 +168,11 @@ TEST_F(Pause, AGameResumedInTheFrameOfATitleChoiceKeepsItsStage) {
     func_state = c.paused;
     *c.cursor = c.title_item;
     stage_index = 2;
+    scene_record = 3, scene_line = 2, scene_pos = 6;
     Step(KEY_Z, KEY_ESCAPE);
     EXPECT_EQ(func_state, c.play) << "from " << c.paused;
     EXPECT_EQ(stage_index, 2) << "from " << c.paused;
+    EXPECT_EQ(scene_record + scene_line + scene_pos, 11) << "from " << c.paused;
     EXPECT_EQ(*c.cursor, 0) << "the choice was still made";
   }
 }

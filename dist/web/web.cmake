@@ -11,8 +11,6 @@ set(WEB_DIR ${CMAKE_SOURCE_DIR}/dist/web)
 # whose literals spell the CP932 bytes (tools/cp932_literals.py), so the game
 # holds the same bytes as GCC's -fexec-charset=CP932 gives it.
 list(REMOVE_ITEM GRELVANE_FLAGS -finput-charset=UTF-8 -fexec-charset=CP932)
-# Floating point as on the desktop: no contraction into fused multiply-adds.
-list(APPEND GRELVANE_FLAGS -ffp-contract=off)
 
 # The libraries by path: named as -lSDL2 and the like, emscripten would take
 # them for its own downloadable ports.
@@ -29,26 +27,19 @@ foreach(name SDL2 VORBISFILE JPEG)
   add_library(PkgConfig::${name} INTERFACE IMPORTED)
   set_target_properties(PkgConfig::${name} PROPERTIES INTERFACE_LINK_LIBRARIES web_libraries)
 endforeach()
-add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
 
-# The kit's browser files (kit/web/) stand in for the files of the same name
-# in kit/sdl and kit/common; those without a namesake are added to the SDL kit.
-file(GLOB KIT_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/kit/web/*.cpp)
-set(KIT_WEB_EXTRA ${KIT_WEB_SOURCES})
+# The kit's browser files (kit/web/): the system's files, heap and fonts as
+# every system has them, and three that stand in for the desktop's, since the
+# page runs the frames (frames.cpp), a frame cannot sleep (clock.cpp) and the
+# page asks the player (message_box.cpp).
+set(KIT_SYSTEM_COMMON_SOURCES kit/web/files.cpp kit/web/frames.cpp)
+set(KIT_SYSTEM_SDL_SOURCES kit/web/memory.cpp kit/web/fonts.cpp kit/web/clock.cpp kit/web/message_box.cpp)
+set(KIT_SYSTEM_REPLACES kit/common/frames.cpp kit/sdl/clock.cpp kit/sdl/message_box.cpp)
 
-# Every source of a list as its copy with CP932 literals, the browser's kit
-# files in place of their namesakes.
+# Every source of a list as its copy with CP932 literals.
 function(platform_sources var)
   set(out)
   foreach(source ${${var}})
-    get_filename_component(name ${source} NAME)
-    foreach(web ${KIT_WEB_SOURCES})
-      get_filename_component(web_name ${web} NAME)
-      if(web_name STREQUAL name AND source MATCHES "/kit/(sdl|common)/")
-        set(source ${web})
-        list(REMOVE_ITEM KIT_WEB_EXTRA ${web})
-      endif()
-    endforeach()
     if(NOT IS_ABSOLUTE ${source})
       set(source ${CMAKE_SOURCE_DIR}/${source})
     endif()
@@ -62,17 +53,12 @@ function(platform_sources var)
     list(APPEND out ${copy})
   endforeach()
   set(${var} ${out} PARENT_SCOPE)
-  set(KIT_WEB_EXTRA ${KIT_WEB_EXTRA} PARENT_SCOPE)
 endfunction()
 
 # The page: the program as grelvane.js and grelvane.wasm, the data (and the
 # fonts, cut to the characters the game shows) as grelvane.data, our own page
 # and its script beside them.
 function(web_page)
-  set(KIT_WEB_EXTRA_SOURCES ${KIT_WEB_EXTRA})
-  platform_sources(KIT_WEB_EXTRA_SOURCES)
-  target_sources(kit_sdl PRIVATE ${KIT_WEB_EXTRA_SOURCES})
-
   set(fonts ${CMAKE_BINARY_DIR}/fonts)
   file(GLOB_RECURSE text_sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/core/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/assets/*.cpp

@@ -14,7 +14,7 @@ static FILE* FileOf(int handle) {
 
 int OpenFile(const char* path, int /*mode*/) {
   char buf[1024];
-  FILE* f = fopen(ResolveDataPath(path, buf, sizeof buf), "rb");
+  FILE* f = KitOpenFile(ResolveDataPath(path, buf, sizeof buf), "rb");
   if (!f) return 0;
   for (int i = 0; i < MAX_OPEN_FILES; i++) {
     if (!open_files[i]) {

@@ -113,7 +113,7 @@ int ParseReplay(const char* text, Replay* out, char* error, int error_size) {
 }
 
 int LoadReplayFile(const char* path, Replay* out, char* error, int error_size) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f) {
     snprintf(error, (size_t)error_size, "cannot read replay %s", path);
     return 0;
@@ -167,7 +167,7 @@ static void WriteKeys(FILE* f, const ReplayEntry& e) {
 }
 
 int SaveReplayFile(const char* path, const Replay* replay, const char* notes) {
-  FILE* f = fopen(path, "w");
+  FILE* f = KitOpenFile(path, "w");
   if (!f) return -1;
   fputs("# grelvane replay: COUNT KEYS per line\n", f);
   for (const char* line = notes; line && *line;) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "kit/common/kit_common.h"
+#include "kit/kit.h"
 #include "kit/kit_host.h"
 
 static FILE* timings;
@@ -26,7 +27,7 @@ static long long NowMicroseconds() {
 int KitTimingsTo(const char* path) {
   KitCloseTimings();
   if (!path) return 0;
-  timings = fopen(path, "w");
+  timings = KitOpenFile(path, "w");
   if (!timings) return -1;
   frame_began = NowMicroseconds();
   slept_us = 0;

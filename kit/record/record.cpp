@@ -429,7 +429,7 @@ int TextWidthWithFont(int font, const char* format, ...) {
 
 int LoadSound(const char* path, int buffers, int) {
   char buf[1024];
-  FILE* f = fopen(ResolveDataPath(path, buf, sizeof buf), "rb");
+  FILE* f = KitOpenFile(ResolveDataPath(path, buf, sizeof buf), "rb");
   int handle = -1;
   if (f) {
     fclose(f);

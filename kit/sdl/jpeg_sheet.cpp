@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/kit.h"
 #include "kit/sdl/sdl_internal.h"
 
 struct SheetError {
@@ -22,7 +23,7 @@ static void JumpOut(j_common_ptr info) { longjmp(((SheetError*)info->err)->jump,
 static void Quiet(j_common_ptr, int) {}
 
 bool IsJpegFile(const char* path) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f) return false;
   unsigned char head[3] = {};
   size_t got = fread(head, 1, 3, f);
@@ -82,7 +83,7 @@ static int DecodeBands(FILE* f, const JpegSheetJob& job, unsigned char** band_ou
 }
 
 int DecodeJpegSheet(const char* path, const JpegSheetJob& job) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f) return -1;
   unsigned char* band = nullptr;
   int result = DecodeBands(f, job, &band);

@@ -53,18 +53,7 @@ void DeleteAllImages();
 // ---- text (text.cpp) ----
 // The font file for a font name (UTF-8): the named font when installed,
 // otherwise the nearest Japanese face. Empty when there is none at all.
-// Each platform looks its fonts up its own way (font_files.cpp).
 std::string FindFontFile(const std::string& utf8_name);
-// Lets go of what looking fonts up kept, at the end.
-void ForgetFontFiles();
-// The Japanese face standing in for a font name the game asks for, by its
-// style (font_names.cpp): an IPA family, and fontconfig's generic name.
-struct JapaneseFace {
-  const char* family;   // "IPAGothic", "IPAPGothic", "IPAMincho" or "IPAPMincho"
-  const char* generic;  // "sans-serif" or "serif"
-  bool proportional;
-};
-JapaneseFace NearestJapaneseFace(const std::string& utf8_name);
 int InitText();
 void QuitText();
 void DrawDebugLog();

@@ -42,8 +42,6 @@
 // behave the same; they simply never play.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <atomic>
@@ -55,6 +53,7 @@
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
+#include "kit/platform.h"
 #include "kit/sdl/sdl_internal.h"
 
 enum {
@@ -177,7 +176,12 @@ static void ResetSounds() {
 // null if it does not decode.
 static Uint8* ReadVorbis(const char* path, Uint32* bytes, int* rate, int* channels) {
   OggVorbis_File vf;
-  if (ov_fopen(path, &vf) != 0) return nullptr;
+  FILE* file = KitOpenFile(path, "rb");
+  if (!file) return nullptr;
+  if (ov_open(file, &vf, nullptr, 0) != 0) {  // the file is vf's once it opens
+    fclose(file);
+    return nullptr;
+  }
   vorbis_info* info = ov_info(&vf, -1);
   *rate = info ? (int)info->rate : 0;
   *channels = info ? info->channels : 0;
@@ -438,26 +442,6 @@ static Mix_Chunk* WrapSamples(Uint8* samples, Uint32 bytes) {
   return chunk;
 }
 
-// stderr sent to /dev/null for a while: the saved descriptor, or -1.
-static int MuteStderr() {
-  fflush(stderr);
-  int saved = dup(STDERR_FILENO);
-  int null = open("/dev/null", O_WRONLY);
-  if (saved < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) {
-    if (saved >= 0) close(saved);
-    saved = -1;
-  }
-  if (null >= 0) close(null);
-  return saved;
-}
-
-static void RestoreStderr(int saved) {
-  if (saved < 0) return;
-  fflush(stderr);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-}
-
 void KitSoundInit(int headless) {
   ResetSounds();
   audio_open = false;
@@ -467,11 +451,11 @@ void KitSoundInit(int headless) {
   }
   // The sound libraries under SDL (ALSA above all) write their own lines to
   // stderr while they look for a device; the player gets one line from us.
-  int saved_stderr = MuteStderr();
+  int saved_stderr = KitMuteStderr();
   bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (started) Mix_Init(MIX_INIT_OGG);
   bool opened = started && Mix_OpenAudio(OUTPUT_RATE, AUDIO_S16SYS, 2, OUTPUT_CHUNK) == 0;
-  RestoreStderr(saved_stderr);
+  KitRestoreStderr(saved_stderr);
   if (!opened) {
     fprintf(stderr, "grelvane: no audio device (%s), running without sound\n", SDL_GetError());
     if (started) {
@@ -513,7 +497,7 @@ enum SoundFileKind { NOT_SOUND, WAV_FILE, OGG_FILE };
 
 // What the file's first bytes say it is.
 static SoundFileKind SoundFileKindOf(const char* path) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f) return NOT_SOUND;
   unsigned char head[12] = {};
   size_t got = fread(head, 1, sizeof head, f);

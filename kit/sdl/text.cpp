@@ -1,5 +1,6 @@
-// Fonts and text: fonts drawn with SDL_ttf (found by font_files.cpp), text
-// converted from CP932 at this boundary and kept as textures while in use.
+// Fonts and text: fonts found by the system's means (kit/platform.h) and
+// drawn with SDL_ttf, text converted from CP932 at this boundary and kept as
+// textures while in use.
 #include <SDL_ttf.h>
 
 #include <cstdarg>
@@ -9,6 +10,7 @@
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
+#include "kit/platform.h"
 #include "kit/sdl/sdl_internal.h"
 
 enum { MAX_FONTS = 64, TEXT_CACHE_SIZE = 256, TEXT_KEY_SIZE = 256, FORMAT_SIZE = 1024 };
@@ -42,6 +44,47 @@ struct CachedText {
 static CachedText text_cache[TEXT_CACHE_SIZE];
 static CachedText oversized_text;  // the last line too long for a key
 static unsigned long long text_uses;
+
+// ---- finding a font file ------------------------------------------------------
+
+// UTF-8 whatever the execution character set.
+#define UTF8(text) reinterpret_cast<const char*>(u8##text)
+
+// Windows' Japanese font names: "HGPｺﾞｼｯｸE", "ＭＳ Ｐゴシック", "MS Mincho"...
+// The P after the maker's prefix means proportional.
+static bool IsProportional(const std::string& name, size_t style_at) {
+  std::string prefix = name.substr(0, style_at);
+  return prefix.find('P') != std::string::npos || prefix.find(UTF8("Ｐ")) != std::string::npos;
+}
+
+static size_t FindAny(const std::string& name, const char* const* words, int count) {
+  for (int i = 0; i < count; i++) {
+    size_t at = name.find(words[i]);
+    if (at != std::string::npos) return at;
+  }
+  return std::string::npos;
+}
+
+// An installed font with the name itself, else the nearest Japanese face of
+// the same style (gothic or mincho, proportional or not), else any Japanese font.
+std::string FindFontFile(const std::string& name) {
+  const char* asked[1] = {name.c_str()};
+  if (!name.empty()) {
+    std::string path = KitFontFileOf(asked, 1, true);
+    if (!path.empty()) return path;
+  }
+  static const char* const kGothic[] = {UTF8("ゴシック"), UTF8("ｺﾞｼｯｸ"), "Gothic", "GOTHIC"};
+  static const char* const kMincho[] = {UTF8("明朝"), "Mincho", "MINCHO"};
+  size_t mincho_at = FindAny(name, kMincho, 3);
+  size_t style_at = mincho_at != std::string::npos ? mincho_at : FindAny(name, kGothic, 4);
+  bool proportional = style_at != std::string::npos && IsProportional(name, style_at);
+  const char* family;
+  if (mincho_at != std::string::npos) family = proportional ? "IPAPMincho" : "IPAMincho";
+  else family = proportional ? "IPAPGothic" : "IPAGothic";
+  const char* generic = mincho_at != std::string::npos ? "serif" : "sans-serif";
+  const char* const chain[3] = {family, generic, "sans-serif"};
+  return KitFontFileOf(chain, 3, false);
+}
 
 // ---- fonts ----------------------------------------------------------------------
 
@@ -283,5 +326,5 @@ void QuitText() {
   CloseFont(&default_font);
   CloseFont(&log_font);
   if (TTF_WasInit()) TTF_Quit();
-  ForgetFontFiles();
+  KitForgetFonts();
 }

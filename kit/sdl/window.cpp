@@ -2,9 +2,6 @@
 // scaled with its aspect kept, events, the clock, and screenshots.
 #include <SDL_image.h>
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -12,6 +9,7 @@
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
+#include "kit/platform.h"
 #include "kit/sdl/sdl_internal.h"
 
 SdlScreen screen;
@@ -156,22 +154,13 @@ static bool IsFullScreenToggle(const SDL_KeyboardEvent& key) {
   return code == SDL_SCANCODE_F11 || (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER));
 }
 
-// Every folder of `path` that is missing, made in turn.
-static bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-    std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
-
 // F12: the picture on the screen (the back buffer holds it until the next
 // ClearScreen) as grelvane-DATE-TIME.png in the player's screenshot folder,
 // never over an older one; where it went, or why not, is said on stderr.
 static void SaveScreenshotForThePlayer() {
   const char* dir = KitConfig().screenshot_dir;
   if (!dir || !*dir || !screen.back_buffer) return;
-  if (!MakeFolders(dir)) {
+  if (!KitMakeFolders(dir)) {
     fprintf(stderr, "grelvane: cannot make the screenshot folder %s\n", dir);
     return;
   }
@@ -179,8 +168,7 @@ static void SaveScreenshotForThePlayer() {
   char stamp[32];
   strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", localtime(&now));
   std::string path;
-  struct stat existing;
-  for (int n = 1; n == 1 || stat(path.c_str(), &existing) == 0; n++)
+  for (int n = 1; n == 1 || KitPathExists(path.c_str()); n++)
     path = std::string(dir) + "/grelvane-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
   if (KitSaveScreenshot(path.c_str()) == 0) fprintf(stderr, "grelvane: screenshot saved to %s\n", path.c_str());
   else fprintf(stderr, "grelvane: could not write the screenshot %s\n", path.c_str());

@@ -1,10 +1,9 @@
-// Font files found through fontconfig: the installed font of the name asked
-// for, else the nearest Japanese face.
+// Fonts on Linux: whatever fontconfig finds installed.
 #include <fontconfig/fontconfig.h>
 
 #include <string>
 
-#include "kit/sdl/sdl_internal.h"
+#include "kit/platform.h"
 
 static bool CoversJapanese(FcPattern* font) {
   FcCharSet* chars;
@@ -19,9 +18,9 @@ static bool HasFamily(FcPattern* font, const char* family) {
   return false;
 }
 
-// The best installed font for `families` (first wins) with Japanese text;
-// `exact` asks for the first family itself. Empty when there is none.
-static std::string MatchFont(const char* const* families, int count, bool exact) {
+// fontconfig's best match for the families, Japanese asked for.
+std::string KitFontFileOf(const char* const* families, int count, bool exact) {
+  if (!FcInit()) return "";
   FcPattern* pattern = FcPatternCreate();
   for (int i = 0; i < count; i++) FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)families[i]);
   FcPatternAddString(pattern, FC_LANG, (const FcChar8*)"ja");
@@ -39,18 +38,5 @@ static std::string MatchFont(const char* const* families, int count, bool exact)
   return path;
 }
 
-// An installed font with the name itself, else the nearest Japanese face of
-// the same style (gothic or mincho, proportional or not), else any Japanese font.
-std::string FindFontFile(const std::string& name) {
-  if (!FcInit()) return "";
-  const char* asked[1] = {name.c_str()};
-  if (!name.empty()) {
-    std::string path = MatchFont(asked, 1, true);
-    if (!path.empty()) return path;
-  }
-  JapaneseFace face = NearestJapaneseFace(name);
-  const char* const chain[3] = {face.family, face.generic, "sans-serif"};
-  return MatchFont(chain, 3, false);
-}
-
-void ForgetFontFiles() { FcFini(); }  // fontconfig's cache, loaded by the first font looked up
+// fontconfig's cache, loaded by the first font looked up.
+void KitForgetFonts() { FcFini(); }

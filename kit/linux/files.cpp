@@ -1,0 +1,85 @@
+// Files, folders and the program's place on Linux: paths are bytes, the
+// system's calls take UTF-8 as it is.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kit/kit.h"
+#include "kit/kit_host.h"
+#include "kit/platform.h"
+
+FILE* KitOpenFile(const char* path, const char* mode) { return fopen(path, mode); }
+
+bool KitMakeFolders(const char* path) {
+  std::string all = path;
+  for (size_t slash = all.find('/', 1);; slash = all.find('/', slash + 1)) {
+    std::string part = all.substr(0, slash);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+bool KitPathExists(const char* path) {
+  struct stat existing;
+  return stat(path, &existing) == 0;
+}
+
+int KitMuteStderr() {
+  fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY);
+  if (saved < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) {
+    if (saved >= 0) close(saved);
+    saved = -1;
+  }
+  if (null >= 0) close(null);
+  return saved;
+}
+
+void KitRestoreStderr(int saved) {
+  if (saved < 0) return;
+  fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+}
+
+std::string KitProgramFolder() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  path[n] = 0;
+  char* slash = strrchr(path, '/');
+  if (!slash) return "";
+  return std::string(path, slash == path ? 1 : (size_t)(slash - path));
+}
+
+// main's arguments are the bytes of the command line already.
+void KitUtf8Arguments(int*, char***) {}
+
+int KitProgramDir(char* out, int size) {
+  return snprintf(out, (size_t)size, "%s", KitProgramFolder().c_str()) > 0;
+}
+
+// The XDG base folders: the variable when it holds an absolute path,
+// otherwise the usual place under HOME.
+int KitPlayerDir(int which, char* out, int size) {
+  const char* variable = which == KIT_PLAYER_SETTINGS ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME";
+  const char* under_home = which == KIT_PLAYER_SETTINGS ? ".config" : ".local/share";
+  const char* base = getenv(variable);
+  if (base && base[0] == '/') return snprintf(out, (size_t)size, "%s", base) > 0;
+  const char* home = getenv("HOME");
+  if (!home || !*home) return 0;
+  return snprintf(out, (size_t)size, "%s/%s", home, under_home) > 0;
+}
+
+// A terminal or the desktop's log keeps stderr here already.
+void KitLogStderrTo(const char*) {}
+
+// Started from a terminal or a desktop entry, stderr is seen where it goes.
+void KitReportFatal(const char* utf8) { fputs(utf8, stderr); }

@@ -49,12 +49,13 @@
     if (text) $('status').textContent = text.replace(/\s*\(.*\)$/, '') + (m ? ' ' + Math.round(m[1] / 1048576) + ' of ' + Math.round(m[2] / 1048576) + ' MB' : '');
   }
 
-  function showNotice(text) {
+  // A line over the game for a few seconds, or for good (`stays`).
+  function showNotice(text, stays) {
     var notice = $('notice');
     notice.textContent = text;
     notice.hidden = false;
     clearTimeout(showNotice.timer);
-    showNotice.timer = setTimeout(function () { notice.hidden = true; }, 8000);
+    if (!stays) showNotice.timer = setTimeout(function () { notice.hidden = true; }, 8000);
   }
 
   function persist() {
@@ -134,9 +135,7 @@
     preRun: [function () {
       var FS = Module.FS;
       FS.mkdir('/run');
-      FS.mkdir(SAVE);
-      Module.ENV.XDG_CONFIG_HOME = SAVE + '/config';
-      Module.ENV.XDG_DATA_HOME = SAVE + '/data';
+      FS.mkdir(SAVE);  // the kit keeps the player's folders here (kit/web/files.cpp)
       if (headless) return;  // a test run keeps nothing
       FS.mount(FS.filesystems.IDBFS, {}, SAVE);
       Module.addRunDependency('save');
@@ -168,6 +167,11 @@
       if (yesNo) return false;
       showNotice(caption + ': ' + text);
       return true;
+    },
+    // An error that stops the program (no data, no canvas): said on the page.
+    grelvaneFatal: function (text) {
+      showNotice(text, true);
+      window.grelvaneError = text;
     },
     grelvaneEnded: function () {
       if (headless) {

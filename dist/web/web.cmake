@@ -82,7 +82,7 @@ function(web_page)
   target_link_options(grelvane PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=256MB -sMAXIMUM_MEMORY=2GB
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain','ccall','addRunDependency','removeRunDependency']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','ccall','addRunDependency','removeRunDependency']"
     # SDL's sound calls these without asking the linker for them.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library_funcs.json
     "SHELL:--preload-file ${GRELVANE_DATA_DIR}/dat@/dat" "SHELL:--exclude-file *.stamp"

@@ -58,14 +58,38 @@ int ReachedBossGate() { return player.x >= kBossGateX ? 1 : 0; }
 // picture: every subsystem steps and draws in separate calls, and each layer
 // is drawn where it stands in the handler, over everything drawn before it.
 
+// The boot loads what the splash and the title show; the rest loads behind
+// the title once it is up, a part a frame (each a few milliseconds: a frame
+// in a window keeps its time), and a stage's start finishes whatever is
+// left, so a game started at once has it all. Before, the boot loaded
+// everything, and the title came up 70 ms of processor time later.
+enum { PARTS_BEHIND_THE_TITLE = 4 + SCENE_IMAGE_PARTS };
+static int parts_loaded_behind;
+static bool title_shown;  // the first title frame has been drawn
+
+static void LoadPartBehindTheTitle() {
+  int part = parts_loaded_behind;
+  if (part >= PARTS_BEHIND_THE_TITLE) return;
+  parts_loaded_behind++;
+  switch (part) {
+    case 0: LoadPlayerImages(); break;
+    case 1: CreateFontAndColors(); break;
+    case 2: LoadEffectImages(); break;
+    case 3: LoadEndScreenImages(); break;
+    default: LoadSceneImagesPart(part - 4); break;
+  }
+}
+
+static void FinishLoadingBehindTheTitle() {
+  while (parts_loaded_behind < PARTS_BEHIND_THE_TITLE) LoadPartBehindTheTitle();
+}
+
 static void Boot() {
-  LoadScreenImages();
+  LoadSplashImage();
   LoadTitleImages();
-  LoadSceneImages();
-  LoadPlayerImages();
-  CreateFontAndColors();
-  LoadEffectImages();
   LoadSoundEffects();
+  parts_loaded_behind = 0;
+  title_shown = false;
   fade_level = 0;
   screen_timer = 0;
   SetDrawBrightness(0, 0, 0);
@@ -108,6 +132,7 @@ static void LoadStage() {
 }
 
 static void StageStart() {
+  FinishLoadingBehindTheTitle();
   stage_start_table[stage_index]();
   LoadScript(stage_index, 1);
   func_state = STATE_OPENING_CONVERSATION_20;
@@ -469,7 +494,10 @@ int RunFrame() {
   SampleKeyboard();
   SamplePad();
   memset(se_request, 0, sizeof se_request);
+  bool title_up = title_shown;
+  title_shown = title_shown || func_state == STATE_TITLE_10;
   if (RunStateHandler()) return 1;
+  if (title_up) LoadPartBehindTheTitle();
   DrawFrameRateReadout();
   UpdateMusic();
   PlayRequestedSounds();

@@ -43,17 +43,24 @@ static const PortraitFolder kPortraitFolders[PORTRAIT_CHARACTERS] = {
     {"08velpie", 3},
 };
 
-void LoadSceneImages() {
-  char path[64];
-  for (int c = 0; c < PORTRAIT_CHARACTERS; c++) {
-    for (int e = 0; e < kPortraitFolders[c].pictures; e++) {
-      snprintf(path, sizeof path, "dat/img/adv/%s/0%d.png", kPortraitFolders[c].name, e + 1);
-      portrait_images[c][e] = LoadImage(path, 0);
-    }
+// Part c < PORTRAIT_CHARACTERS: that character's portraits; the last part:
+// the text box and the ending's backgrounds.
+void LoadSceneImagesPart(int part) {
+  if (part == PORTRAIT_CHARACTERS) {
+    textbox_image = LoadImage("dat/img/adv/adv_textbox.png", 0);
+    ending_back_images[0] = LoadImage("dat/img/adv/back1.png", 0);
+    ending_back_images[1] = LoadImage("dat/img/adv/back2.png", 0);
+    return;
   }
-  textbox_image = LoadImage("dat/img/adv/adv_textbox.png", 0);
-  ending_back_images[0] = LoadImage("dat/img/adv/back1.png", 0);
-  ending_back_images[1] = LoadImage("dat/img/adv/back2.png", 0);
+  char path[64];
+  for (int e = 0; e < kPortraitFolders[part].pictures; e++) {
+    snprintf(path, sizeof path, "dat/img/adv/%s/0%d.png", kPortraitFolders[part].name, e + 1);
+    portrait_images[part][e] = LoadImage(path, 0);
+  }
+}
+
+void LoadSceneImages() {
+  for (int part = 0; part < SCENE_IMAGE_PARTS; part++) LoadSceneImagesPart(part);
 }
 
 // ---- the typing cursor ---------------------------------------------------------

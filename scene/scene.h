@@ -24,7 +24,10 @@ extern int portrait_images[PORTRAIT_CHARACTERS][PORTRAIT_EXPRESSIONS];
 extern int textbox_image;
 extern int ending_back_images[2];
 
-void LoadSceneImages();
+void LoadSceneImages();  // every part, in turn
+// The scene's pictures in parts, each a few milliseconds of loading.
+enum { SCENE_IMAGE_PARTS = PORTRAIT_CHARACTERS + 1 };
+void LoadSceneImagesPart(int part);
 // One frame of the running conversation. Returns true in the frame it ends:
 // the main loop goes on to the phase after it.
 bool RunScene();

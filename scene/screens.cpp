@@ -12,10 +12,16 @@ int title_cursor;
 
 enum { PICTURE_FRAMES = 500, TITLE_ITEMS = 2 };
 
-void LoadScreenImages() {
-  splash_image = LoadImage("dat/img/title/quenth.png", 0);
+void LoadSplashImage() { splash_image = LoadImage("dat/img/title/quenth.png", 0); }
+
+void LoadEndScreenImages() {
   gameover_image = LoadImage("dat/img/title/gameover.png", 0);
   end_image = LoadImage("dat/img/title/fin.png", 0);
+}
+
+void LoadScreenImages() {
+  LoadSplashImage();
+  LoadEndScreenImages();
 }
 
 void LoadTitleImages() {

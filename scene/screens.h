@@ -5,7 +5,9 @@ extern int splash_image, gameover_image, end_image, title_back_image;
 extern int title_item_images[2];
 extern int title_cursor;
 
-void LoadScreenImages();
+void LoadScreenImages();  // the splash, then the game-over and end pictures:
+void LoadSplashImage();
+void LoadEndScreenImages();
 void LoadTitleImages();
 // One frame of a full-screen picture. Returns true in the frame it ends (the
 // shot button, or its 500th frame): the main loop goes on to the next phase.

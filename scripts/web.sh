@@ -16,7 +16,13 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 what="${1:-build}"
 case "$what" in build|serve|test) ;; *) echo "usage: web.sh [serve|test]" >&2; exit 2 ;; esac
-sh scripts/install-deps.sh web >/dev/null
+# What the build needs (install-deps.sh's own part for it), installed when
+# something is missing: apt takes a while, and its lock may be another's.
+if ! command -v emcc >/dev/null || [ ! -x /usr/bin/chromium ] || ! command -v dpkg-source >/dev/null ||
+   ! /usr/bin/python3 -c 'import fontTools' 2>/dev/null ||
+   ! ls /etc/apt/sources.list.d/grelvane-deb-src.* >/dev/null 2>&1; then
+  sh scripts/install-deps.sh web >/dev/null
+fi
 
 # emscripten's own scripts find their modules through NODE_PATH on a machine
 # whose node is not Debian's.

@@ -16,6 +16,8 @@ struct SdlImage {
   SDL_Texture* texture;
   SDL_Texture* opaque;  // made the first time the picture is drawn opaque with blending
   int width, height;
+  uint8_t pending;  // its pixels are still to come, between frames (pending.cpp)
+  Uint32 pending_format;
 };
 
 // Handle n lives in slot n - 1, so no handle is ever 0.
@@ -29,11 +31,44 @@ static SdlImage* ImageOf(int handle) {
 static int AddImage(SDL_Texture* texture, int width, int height) {
   for (int i = 0; i < MAX_IMAGES; i++) {
     if (images[i].active) continue;
-    images[i] = {1, texture, nullptr, width, height};
+    images[i] = {1, texture, nullptr, width, height, 0, 0};
     return i + 1;
   }
-  SDL_DestroyTexture(texture);
+  if (texture) SDL_DestroyTexture(texture);
   return -1;
+}
+
+// An image whose pixels are still to come (a sheet's cell): what uses its
+// texture (a draw, its deletion) has them finished first.
+static SdlImage* ReadyImageOf(int handle) {
+  SdlImage* image = ImageOf(handle);
+  if (image && image->pending) FinishPendingPictures();
+  return image;
+}
+
+int AddPendingImage(int width, int height, Uint32 format) {
+  int handle = AddImage(nullptr, width, height);
+  if (handle > 0) {
+    images[handle - 1].pending = 1;
+    images[handle - 1].pending_format = format;
+  }
+  return handle;
+}
+
+// The texture is made with the first lines, so a load makes none of them.
+void FillPendingImage(int handle, int first, int lines, const void* pixels, int pitch) {
+  SdlImage* image = ImageOf(handle);
+  if (!image || !image->pending || !screen.renderer) return;
+  if (!image->texture)
+    image->texture = SDL_CreateTexture(screen.renderer, image->pending_format, SDL_TEXTUREACCESS_STATIC,
+                                       image->width, image->height);
+  SDL_Rect band = {0, first, image->width, lines};
+  if (image->texture) SDL_UpdateTexture(image->texture, &band, pixels, pitch);
+}
+
+void EndPendingImage(int handle) {
+  SdlImage* image = ImageOf(handle);
+  if (image) image->pending = 0;
 }
 
 static void FreeImage(SdlImage* image) {
@@ -147,6 +182,8 @@ static void AddJpegCell(void* context, int cell, int, int, const unsigned char* 
 static int LoadJpegCells(const char* file, int columns, int rows, JpegCells* cells) {
   if (TakeFetchedSheet(file, columns, rows, cells->width, cells->height, cells->format, AddJpegCell, cells))
     return 0;
+  if (DeferSheet(file, columns, rows, cells->width, cells->height, cells->format, cells->handles, cells->count))
+    return 0;
   JpegSheetJob job = {columns, rows, cells->width, cells->height, cells->format, cells->height, false,
                       AddJpegCell, cells};
   return DecodeJpegSheet(file, job);
@@ -183,13 +220,14 @@ int LoadImageFrames(const char* path, int count, int columns, int rows, int widt
 }
 
 int DeleteImage(int handle, int) {
-  SdlImage* image = ImageOf(handle);
+  SdlImage* image = ReadyImageOf(handle);
   if (!image) return -1;
   FreeImage(image);
   return 0;
 }
 
 void DeleteAllImages() {
+  DropPendingPictures();
   for (SdlImage& image : images)
     if (image.active) FreeImage(&image);
 }
@@ -230,7 +268,7 @@ static bool HasAlpha(SDL_Texture* texture) {
 }
 
 SDL_Texture* ImageTexture(int handle, bool opaque, int* width, int* height) {
-  SdlImage* image = ImageOf(handle);
+  SdlImage* image = ReadyImageOf(handle);
   if (!image) return nullptr;
   *width = image->width;
   *height = image->height;

@@ -148,6 +148,32 @@ void KitFetchFrame();
 // At the end: the fetching thread stopped and everything it holds freed.
 void StopFetching();
 
+// ---- sheets decoded between frames (pending.cpp) ----
+// Where nothing can decode beside the game (the browser has no threads), a
+// stage's background sheets would hold the page still for most of a second
+// at the load. With deferring on, a load leaves such a sheet pending: its
+// handles are made at once, and the frame loop decodes it a slice at a time
+// before it runs the game's next frame. Off unless the system's frame loop
+// turns it on.
+void DeferSheetsBetweenFrames(bool on);
+// With deferring on, a single-scan JPEG sheet whose grid fits: `count`
+// handles (those past the grid -1) made pending, and true. False when the
+// load must decode it now.
+bool DeferSheet(const char* file, int columns, int rows, int width, int height, Uint32 format, int* handles,
+                int count);
+bool PicturesPending();
+// Decodes pending sheets, the oldest first, for about `budget_ms`.
+void DecodePendingPictures(double budget_ms);
+// Every pending sheet decoded now: a pending picture is about to be used.
+void FinishPendingPictures();
+// Every pending sheet forgotten: its images are being freed.
+void DropPendingPictures();
+// The images' side (images.cpp): a handle whose pixels come later, the
+// texture made with its first lines, and the image ready.
+int AddPendingImage(int width, int height, Uint32 format);
+void FillPendingImage(int handle, int first, int lines, const void* pixels, int pitch);
+void EndPendingImage(int handle);
+
 // ---- memory (memory.cpp) ----
 // Once, before the first picture: a heap ready for a stage's pictures.
 void KitPrepareHeap();

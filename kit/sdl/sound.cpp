@@ -325,7 +325,9 @@ static bool DrainStream() {
 static bool StartSlicedDecode(DecodeJob* job) {
   sliced = {};
   sliced.job = job;
-  if (ov_fopen(job->path, &sliced.file) != 0) {
+  FILE* file = KitOpenFile(job->path, "rb");
+  if (!file || ov_open(file, &sliced.file, nullptr, 0) != 0) {  // the file is the decoder's once it opens
+    if (file) fclose(file);
     memset(&sliced.file, 0, sizeof sliced.file);
     return false;
   }

@@ -3,7 +3,9 @@
 // frames (frames.cpp): the pacing's sleep cannot wait, so it says when the
 // next frame is due and the page's animation frames run it then. While the tab
 // is hidden the clock stands still and the sound is paused: the game pauses
-// with its page.
+// with its page. The clock stands still too while the frame loop holds the
+// next frame for pictures still being decoded, so the pacing finds no lost
+// time to make up after a stage's load.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -18,34 +20,48 @@
 
 static unsigned virtual_clock_ms;  // headless: moved by SleepMilliseconds only
 static double origin_ms;           // the page's clock at the kit's start
-static double hidden_ms;           // time the tab was hidden since
-static double hidden_since = -1;   // when it was hidden, -1 while it is shown
+static double stopped_ms;          // time the clock stood still since
+static double stopped_since = -1;  // when it stopped, -1 while it runs
+static bool hidden, held;
 static double next_due_ms;
 
-static EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+// The clock stands still while the tab is hidden or the frame loop holds it.
+static void StopOrRun() {
   double now = emscripten_get_now();
-  if (event->hidden && hidden_since < 0) {
-    hidden_since = now;
-  } else if (!event->hidden && hidden_since >= 0) {
-    hidden_ms += now - hidden_since;
-    hidden_since = -1;
+  bool stop = hidden || held;
+  if (stop && stopped_since < 0) {
+    stopped_since = now;
+  } else if (!stop && stopped_since >= 0) {
+    stopped_ms += now - stopped_since;
+    stopped_since = -1;
   }
-  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_PauseAudio(event->hidden ? 1 : 0);
+}
+
+static EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  hidden = event->hidden;
+  StopOrRun();
+  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_PauseAudio(hidden ? 1 : 0);
   return EM_FALSE;
+}
+
+void WebHoldClock(bool hold) {
+  held = hold;
+  StopOrRun();
 }
 
 void StartClock() {
   virtual_clock_ms = 0;
   origin_ms = emscripten_get_now();
-  hidden_ms = 0;
-  hidden_since = -1;
+  stopped_ms = 0;
+  stopped_since = -1;
+  hidden = held = false;
   next_due_ms = 0;
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
 }
 
 double WebClockMs() {
-  double now = hidden_since >= 0 ? hidden_since : emscripten_get_now();
-  return now - origin_ms - hidden_ms;
+  double now = stopped_since >= 0 ? stopped_since : emscripten_get_now();
+  return now - origin_ms - stopped_ms;
 }
 
 double WebNextFrameDue() { return next_due_ms; }

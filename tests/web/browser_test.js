@@ -8,8 +8,11 @@
 //      its own pace: the canvas holds a picture.
 //   3. The replay played at the page's own pace reaches stage 1, shown as a
 //      picture too.
+//   4. A practice game of stage 4 (the largest), started with the keys as a
+//      player starts it, shows the stage as a picture too.
 // Figures (the download, load and start times, frames a second, the longest
-// frame the page waited for) are printed; none is a test.
+// waits between the page's frames through the start, a stage's load and a
+// change of music) are printed; none is a test.
 //
 //   node browser_test.js --modules NODE_MODULES --page build-web \
 //     --desktop build/grelvane --data DIR --replay tests/replays/full-game.txt \
@@ -160,12 +163,73 @@ async function shoot(page, name) {
   return {kit: kit ? describePicture(Buffer.from(kit)) : null, canvas: describePicture(canvas)};
 }
 
+// Each turn the page's script takes in an animation frame (the game's frames
+// and the kit's decoding run there), timed from the page's start: what
+// stops the page is the longest of them, while the waits between two
+// animation frames also count the browser's own work and, on a busy
+// machine, other processes'.
+function timeTurns() {
+  const turns = window.grelvaneTurns = {longest: 0, long: []};
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    const began = performance.now();
+    callback(time);
+    const took = performance.now() - began;
+    turns.longest = Math.max(turns.longest, took);
+    if (took > 50 && window.Module && Module.ccall)
+      turns.long.push(Math.round(took) + ' ms at frame ' + Module.ccall('grelvane_frame', 'number', [], []));
+  });
+}
+
+// From now on, the waits between two of the page's animation frames and the
+// page's turns: the longest, and each over 50 ms with the game's frame count
+// where it ended.
+async function watchWaits(page) {
+  await page.evaluate(() => {
+    window.grelvaneTurns.longest = 0;
+    window.grelvaneTurns.long = [];
+    const waits = window.grelvaneWaits = {longest: 0, long: []};
+    let last = performance.now();
+    (function tick(now) {
+      const wait = now - last;
+      waits.longest = Math.max(waits.longest, wait);
+      if (wait > 50) waits.long.push(Math.round(wait) + ' ms at frame ' + Module.ccall('grelvane_frame', 'number', [], []));
+      last = now;
+      requestAnimationFrame(tick);
+    })(last);
+  });
+}
+
+async function waitsSeen(page) {
+  const {waits, turns} = await page.evaluate(() => ({waits: window.grelvaneWaits, turns: window.grelvaneTurns}));
+  const said = (m) => m.longest.toFixed(0) + ' ms longest' + (m.long.length ? ' (' + m.long.join(', ') + ')' : '');
+  return 'turns ' + said(turns) + '; waits ' + said(waits);
+}
+
+// A key held for a few of the game's frames, as a player presses it.
+async function press(page, code) {
+  await page.keyboard.down(code);
+  await new Promise((resolve) => setTimeout(resolve, 120));
+  await page.keyboard.up(code);
+}
+
+async function openPage(url) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 800, height: 640});
+  await page.evaluateOnNewDocument(timeTurns);
+  await page.goto(url);
+  await page.waitForSelector('#play', {visible: true, timeout: 120000});
+  return page;
+}
+
+let browser;
+
 async function main() {
   const started = Date.now();
   const server = await serve(path.resolve(options.page), path.resolve(options.replay));
   const base = 'http://127.0.0.1:' + server.address().port + '/';
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'grelvane-chromium-'));
-  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
+  browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
     args: CHROMIUM_ARGS.concat(['--user-data-dir=' + profile]), userDataDir: profile});
   const figures = {};
   try {
@@ -210,28 +274,40 @@ async function main() {
       'started by a click, the page shows the title as a picture', JSON.stringify(titleShot));
     await live.close();
 
-    // 3. The replay at the page's own pace, into stage 1.
-    const paced = await browser.newPage();
-    await paced.setViewport({width: 800, height: 640});
-    await paced.goto(base + 'index.html?replay=full-game.txt');
-    await paced.waitForSelector('#play', {visible: true, timeout: 120000});
-    await paced.evaluate(() => {
-      // The longest wait between two of the page's animation frames.
-      window.grelvaneTimes.longestFrameMs = 0;
-      let last = performance.now();
-      (function tick(now) {
-        if (now - last > window.grelvaneTimes.longestFrameMs) window.grelvaneTimes.longestFrameMs = now - last;
-        last = now;
-        requestAnimationFrame(tick);
-      })(last);
-    });
-    await paced.click('#play');
-    await waitForFrame(paced, Number(options.stageFrame || 400), 180000);
-    figures.longestFrameThroughStageLoad = (await paced.evaluate(() => window.grelvaneTimes.longestFrameMs)).toFixed(0) + ' ms';
-    const stageShot = await shoot(paced, 'stage1');
+    // 3. The replay at the page's own pace, into stage 1: it starts a game
+    //    at once, the title shown for a frame.
+    const replayed = await openPage(base + 'index.html?replay=full-game.txt');
+    await watchWaits(replayed);
+    await replayed.click('#play');
+    await waitForFrame(replayed, Number(options.stageFrame || 400), 180000);
+    figures.waitsFromTheClickThroughStage1 = await waitsSeen(replayed);
+    const stageShot = await shoot(replayed, 'stage1');
     check(stageShot.kit && isPicture(stageShot.kit) && isPicture(stageShot.canvas),
       'the replay at the page\'s own pace shows stage 1 as a picture', JSON.stringify(stageShot));
-    await paced.close();
+    await replayed.close();
+
+    // 4. A player's practice game of stage 4, the largest: the splash
+    //    skipped, a second on the title, then the stage's load and the change
+    //    of music, all measured in the page.
+    const practice = await openPage(base + 'index.html?stage=4');
+    const clicked = Date.now();
+    await practice.click('#play');
+    await waitForFrame(practice, 30, 120000);
+    figures.startToThe30thFrame = ((Date.now() - clicked) / 1000).toFixed(2) + ' s';
+    await watchWaits(practice);
+    await press(practice, 'KeyZ');  // the splash skipped
+    const titleUp = await frameOf(practice);
+    await waitForFrame(practice, titleUp + 60, 60000);
+    await press(practice, 'KeyZ');  // the game started
+    const started = await frameOf(practice);
+    await waitForFrame(practice, started + 300, 120000);
+    figures.waitsFromTheSplashThroughStage4 = await waitsSeen(practice);
+    figures.stage4PicturesDecodedBetweenFrames = (await practice.evaluate(() =>
+      Module.ccall('grelvane_last_hold_ms', 'number', [], []))).toFixed(0) + ' ms';
+    const stage4Shot = await shoot(practice, 'stage4');
+    check(stage4Shot.kit && isPicture(stage4Shot.kit) && isPicture(stage4Shot.canvas),
+      'a practice game started with the keys shows stage 4 as a picture', JSON.stringify(stage4Shot));
+    await practice.close();
   } finally {
     await browser.close();
     server.close();

@@ -26,7 +26,9 @@ cmake --build build-fuzz -j"$jobs"
 # --- the browser build (scripts/web.sh) ------------------------------------------
 # Built with emscripten (its libraries once per machine, into a cache), then
 # played in Debian's chromium: the full-game replay headless in the page against
-# the desktop build's trace, and the title and stage 1 at the page's own pace.
+# the desktop build's trace; the title, stage 1 and stage 4 at the page's own
+# pace; a pad, the sound after the click, and the player's files kept across a
+# reload.
 start=$(date +%s)
 GRELVANE_DATA_DIR="$PWD/build" GRELVANE_DESKTOP_BIN="$PWD/build/grelvane" sh scripts/web.sh test
 echo "the browser build and its test took $(( $(date +%s) - start )) s"

@@ -22,7 +22,7 @@
 
   window.grelvaneDone = false;
   window.grelvaneTrace = null;
-  window.grelvaneTimes = {};  // the page's own measures: load, start
+  window.grelvaneTimes = {};  // the page's own measures: load, start, the last save
 
   // The player's files (settings, progress, screenshots made by the game)
   // live in IndexedDB: mounted at /save before the program starts, written
@@ -62,6 +62,7 @@
     if (!runtimeReady) return;
     Module.FS.syncfs(false, function (error) {
       if (error) console.warn('grelvane: could not keep the settings in the browser:', error);
+      else window.grelvaneTimes.saved = performance.now() - loadStart;
     });
   }
 

@@ -10,6 +10,10 @@
 //      picture too.
 //   4. A practice game of stage 4 (the largest), started with the keys as a
 //      player starts it, shows the stage as a picture too.
+//   5. A pad (the browser's Gamepad API, faked in the page) skips the splash.
+//   6. Settings and a screenshot the game wrote are kept across a reload
+//      (IndexedDB).
+// The click that starts the game also lets the page sound (checked in 2).
 // Figures (the download, load and start times, frames a second, the longest
 // waits between the page's frames through the start, a stage's load and a
 // change of music) are printed; none is a test.
@@ -35,7 +39,9 @@ const PLAY_KEYS = 'func_state,stage_index,player,enemies,enemy_shots,shots,bosse
 const CHROMIUM_ARGS = ['--no-sandbox', '--headless', '--disable-gpu', '--enable-unsafe-swiftshader',
   '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+  // As a player's browser: a page sounds only once the player has clicked or pressed a key.
+  '--autoplay-policy=user-gesture-required'];
 
 let passed = 0, failed = 0;
 function check(ok, name, detail) {
@@ -213,10 +219,35 @@ async function press(page, code) {
   await page.keyboard.up(code);
 }
 
-async function openPage(url) {
+// A standard pad behind the browser's Gamepad API (navigator.getGamepads and
+// the gamepadconnected event, which SDL reads), its buttons held from the
+// test: window.grelvanePad.connect(), .hold(button, down).
+function fakePad() {
+  const buttons = [];
+  for (let i = 0; i < 17; i++) buttons.push({pressed: false, touched: false, value: 0});
+  const pad = {id: 'Grelvane test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+    timestamp: 0, axes: [0, 0, 0, 0], buttons};
+  let connected = false;
+  navigator.getGamepads = () => (connected ? [pad] : []);
+  window.grelvanePad = {
+    connect() {
+      connected = true;
+      const event = new Event('gamepadconnected');
+      event.gamepad = pad;
+      window.dispatchEvent(event);
+    },
+    hold(button, down) {
+      buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+      pad.timestamp = performance.now();
+    },
+  };
+}
+
+async function openPage(url, beforeItLoads) {
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 640});
   await page.evaluateOnNewDocument(timeTurns);
+  if (beforeItLoads) await page.evaluateOnNewDocument(beforeItLoads);
   await page.goto(url);
   await page.waitForSelector('#play', {visible: true, timeout: 120000});
   return page;
@@ -272,6 +303,16 @@ async function main() {
     const titleShot = await shoot(live, 'title');
     check(titleShot.kit && isPicture(titleShot.kit) && isPicture(titleShot.canvas),
       'started by a click, the page shows the title as a picture', JSON.stringify(titleShot));
+    // The click let the page sound: SDL's audio context runs, its clock moving.
+    const audio = await live.evaluate(async () => {
+      const context = Module.SDL2 && Module.SDL2.audioContext;
+      if (!context) return null;
+      const before = context.currentTime;
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      return {state: context.state, advanced: context.currentTime - before};
+    });
+    check(audio && audio.state === 'running' && audio.advanced > 0.1,
+      'after the click the game\'s sound runs', JSON.stringify(audio));
     await live.close();
 
     // 3. The replay at the page's own pace, into stage 1: it starts a game
@@ -308,6 +349,56 @@ async function main() {
     check(stage4Shot.kit && isPicture(stage4Shot.kit) && isPicture(stage4Shot.canvas),
       'a practice game started with the keys shows stage 4 as a picture', JSON.stringify(stage4Shot));
     await practice.close();
+
+    // 5. A pad, as the browser's Gamepad API hands it to SDL: its shot
+    //    button (the left face button) skips the splash.
+    const padded = await openPage(base + 'index.html?frames=90&trace=/run/pad.jsonl&trace-only=func_state',
+      fakePad);
+    await padded.click('#play');
+    await waitForFrame(padded, 20, 60000);
+    await padded.evaluate(() => window.grelvanePad.connect());
+    await waitForFrame(padded, 30, 60000);
+    await padded.evaluate(() => window.grelvanePad.hold(2, true));
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    await padded.evaluate(() => window.grelvanePad.hold(2, false));
+    await padded.waitForFunction('window.grelvaneDone === true', {timeout: 60000, polling: 100});
+    const phases = await padded.evaluate(() =>
+      new TextDecoder().decode(Module.FS.readFile('/run/pad.jsonl')).trim().split('\n').map((line) => JSON.parse(line).func_state));
+    const skipped = phases.indexOf(9);
+    check(phases[0] === 1 && skipped > 30,
+      'a pad\'s button, read through SDL, skips the splash', 'the splash left at frame ' + skipped + ' of ' + phases.length);
+    await padded.close();
+
+    // 6. The player's files are kept in the browser across visits: the
+    //    settings the game reads, and a screenshot the game writes (F12).
+    const first = await openPage(base);
+    const settings = '[game]\nlanguage = en\n[display]\nno_such_setting = 1\n';
+    const console6 = [];
+    first.on('console', (message) => console6.push(message.text()));
+    await first.evaluate((text) => {
+      for (const dir of ['/save/config', '/save/config/grelvane']) if (!Module.FS.analyzePath(dir).exists) Module.FS.mkdir(dir);
+      Module.FS.writeFile('/save/config/grelvane/settings.ini', text);
+    }, settings);
+    await first.click('#play');
+    await waitForFrame(first, 20, 60000);
+    await first.keyboard.press('F12');
+    const shotsDir = '/save/data/grelvane/screenshots';
+    await first.waitForFunction((dir) => Module.FS.analyzePath(dir).exists && Module.FS.readdir(dir).length > 2,
+      {timeout: 20000, polling: 100}, shotsDir);
+    await first.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await first.waitForFunction('window.grelvaneTimes.saved !== undefined', {timeout: 20000, polling: 100});
+    const read = console6.some((line) => line.includes('/save/config/grelvane/settings.ini line 4 ignored'));
+    await first.reload();
+    await first.waitForSelector('#play', {visible: true, timeout: 120000});
+    const kept = await first.evaluate((dir) => ({
+      settings: Module.FS.analyzePath('/save/config/grelvane/settings.ini').exists
+        ? new TextDecoder().decode(Module.FS.readFile('/save/config/grelvane/settings.ini')) : null,
+      screenshots: Module.FS.analyzePath(dir).exists ? Module.FS.readdir(dir).filter((f) => f.endsWith('.png')) : [],
+    }), shotsDir);
+    check(read && kept.settings === settings && kept.screenshots.length === 1,
+      'the settings the game read and the screenshot it wrote are there again after a reload',
+      'settings read by the game: ' + read + '; after the reload: ' + JSON.stringify(kept));
+    await first.close();
   } finally {
     await browser.close();
     server.close();

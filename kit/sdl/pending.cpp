@@ -1,7 +1,8 @@
 // Sheets decoded between frames (sdl_internal.h says when). A pending sheet
-// keeps its JPEG decoder open from the load on, and each slice reads a band
-// of 16 lines across the whole sheet into the textures of the cells it
-// crosses; the cells are ready once the last band of their row is in. The
+// keeps its JPEG decoder open from the load on, and the slices read bands of
+// 16 lines across the whole sheet into the textures of the cells they cross,
+// a cell at a time; the cells are ready once the last band of their row is
+// in. The
 // game's frames are the frames it would have with the sheet decoded at the
 // load: the frame loop runs the next one only once nothing is pending, and a
 // pending picture the load's own frame uses is finished on the spot. Only
@@ -36,7 +37,9 @@ struct PendingSheet {
   DecodeError error;
   int columns, rows, width, height;
   int handles[PENDING_CELLS];  // row by row; -1 for a cell past the load's handles
-  int lines_done;              // of the grid's rows * height
+  int lines_done;              // of the grid's rows * height, the band in hand included
+  int band_lines;              // lines in the band in hand
+  int columns_filled;          // of the band in hand: the cells it has reached
   unsigned char* band;         // BAND_LINES lines of the whole sheet
   int pitch;
 };
@@ -110,6 +113,7 @@ bool DeferSheet(const char* file, int columns, int rows, int width, int height, 
     sheet->handles[i] = i < count ? AddPendingImage(width, height, format) : -1;
     if (i < count) handles[i] = sheet->handles[i];
   }
+  sheet->columns_filled = columns;  // no band in hand yet
   sheet->active = true;
   sheet->order = deferred++;
   return true;
@@ -122,26 +126,33 @@ bool PicturesPending() {
 }
 
 // Bands until the sheet is whole or `until` (the performance counter) has
-// passed; true once the sheet is over. Free of C++ objects, as OpenSheet.
+// passed, looked at after each cell a band reaches (a cell's first lines
+// make its texture); true once the sheet is over. Free of C++ objects, as
+// OpenSheet.
 static bool DecodeBands(PendingSheet* sheet, Uint64 until) {
   if (setjmp(sheet->error.jump)) return true;  // what decoded stays
   int total = sheet->rows * sheet->height;
-  while (sheet->lines_done < total) {
-    int row = sheet->lines_done / sheet->height, first = sheet->lines_done % sheet->height;
-    int lines = SDL_min(BAND_LINES, sheet->height - first);
-    for (int y = 0; y < lines;) {
-      JSAMPROW line = sheet->band + (size_t)y * sheet->pitch;
-      y += (int)jpeg_read_scanlines(&sheet->info, &line, 1);
+  for (;;) {
+    if (sheet->columns_filled == sheet->columns) {  // the band in hand is in every cell: the next
+      if (sheet->lines_done >= total) return true;
+      int first = sheet->lines_done % sheet->height;
+      sheet->band_lines = SDL_min(BAND_LINES, sheet->height - first);
+      for (int y = 0; y < sheet->band_lines;) {
+        JSAMPROW line = sheet->band + (size_t)y * sheet->pitch;
+        y += (int)jpeg_read_scanlines(&sheet->info, &line, 1);
+      }
+      sheet->lines_done += sheet->band_lines;
+      sheet->columns_filled = 0;
     }
-    for (int column = 0; column < sheet->columns; column++) {
-      int handle = sheet->handles[row * sheet->columns + column];
-      if (handle > 0)
-        FillPendingImage(handle, first, lines, sheet->band + (size_t)column * sheet->width * 4, sheet->pitch);
-    }
-    sheet->lines_done += lines;
-    if (SDL_GetPerformanceCounter() >= until) break;
+    int first = sheet->lines_done - sheet->band_lines, row = first / sheet->height;
+    int column = sheet->columns_filled++;
+    int handle = sheet->handles[row * sheet->columns + column];
+    if (handle > 0)
+      FillPendingImage(handle, first % sheet->height, sheet->band_lines,
+                       sheet->band + (size_t)column * sheet->width * 4, sheet->pitch);
+    if (sheet->columns_filled == sheet->columns && sheet->lines_done >= total) return true;
+    if (SDL_GetPerformanceCounter() >= until) return false;
   }
-  return sheet->lines_done >= total;
 }
 
 static PendingSheet* Oldest() {

@@ -101,10 +101,10 @@ TEST_F(PendingSheets, SlicesFillTheFramesALoadDecodesAtOnce) {
   EXPECT_EQ(handles[6], -1);
   int slices = 0;
   while (PicturesPending() && slices < 100) {
-    DecodePendingPictures(0);  // a band a slice
+    DecodePendingPictures(0);  // a cell of a band a slice
     slices++;
   }
-  EXPECT_EQ(slices, 4) << "two rows of cells, each in bands of 16 and 4 lines";
+  EXPECT_EQ(slices, 4 * 3) << "two rows of cells, each in bands of 16 and 4 lines, across three cells";
   EXPECT_EQ(Frames(handles, 9), want);
 }
 

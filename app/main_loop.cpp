@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "app/pacing.h"
+#include "app/records.h"
 #include "app/world.h"
 #include "assets/catalogue.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
 #include "core/input.h"
 #include "core/texts.h"
 #include "effect/effect.h"
@@ -20,21 +22,17 @@
 #include "scene/pause.h"
 #include "scene/scene.h"
 #include "scene/screens.h"
+#include "scene/timer.h"
 #include "scene/script.h"
 #include "stage/camera.h"
+#include "stage/stage_rows.h"
 #include "stage/stage_setup.h"
 #include "stage/stage_start.h"
 
-const StageRoutine stage_setup_table[4] = {SetUpStage1, SetUpStage2, SetUpStage3,
-                                           SetUpStage4};
-const StageRoutine stage_start_table[4] = {SetUpStageStart1, SetUpStageStart2,
-                                           SetUpStageStart3, SetUpStageStart4};
-const StageRoutine checkpoint_start_table[4] = {
-    SetUpCheckpointStart1, SetUpCheckpointStart2, SetUpCheckpointStart3,
-    SetUpCheckpointStart4};
+// The ending's conversations are numbered after the last stage's.
+static const int kEndingScripts = STAGE_COUNT;
 
-static const float kCheckpointX = 19300;
-static const float kBossGateX = 19880;
+static const StageRow& CurrentStage() { return stage_rows[stage_index]; }
 
 void ResetPlayerForNewGame() {
   ClearNewGameRecords();
@@ -50,8 +48,14 @@ void ResetPlayerForNewGame() {
   player.special_stock = 3;
 }
 
-int PassedCheckpoint() { return player.x >= kCheckpointX ? 1 : 0; }
-int ReachedBossGate() { return player.x >= kBossGateX ? 1 : 0; }
+void UpdatePlayerShooting() {
+  if (!ChargePlayerShot()) return;
+  ChargeEffects();
+  FirePlayerShots();
+}
+
+int PassedCheckpoint() { return player.x >= CurrentStage().checkpoint_x ? 1 : 0; }
+int ReachedBossGate() { return player.x >= CurrentStage().boss_gate_x ? 1 : 0; }
 
 // ---- handlers, one per phase --------------------------------------------------
 // The handlers of play are the one place that orders the layers of the
@@ -127,13 +131,13 @@ static void Title() {
 
 static void LoadStage() {
   memset(bosses, 0, sizeof bosses);
-  stage_setup_table[stage_index]();
+  SetUpStage(CurrentStage());
   func_state = STATE_STAGE_START_19;
 }
 
 static void StageStart() {
   FinishLoadingBehindTheTitle();
-  stage_start_table[stage_index]();
+  StartPlay(CurrentStage(), CurrentStage().start);
   LoadScript(stage_index, 1);
   func_state = STATE_OPENING_CONVERSATION_20;
 }
@@ -149,7 +153,7 @@ static void OpeningConversation() {
 }
 
 static void RestartAtStageStart() {
-  stage_start_table[stage_index]();
+  StartPlay(CurrentStage(), CurrentStage().start);
   state_timer = 0;
   func_state = STATE_PLAY_30;
 }
@@ -170,7 +174,7 @@ static DeathOutcome PlayerSteps() {
   UpdatePlayer();
   UpdatePlayerShooting();
   CheckPlayerDeath();
-  DeathOutcome death = RunDeathSequence();
+  DeathOutcome death = RunDeathSequence(CurrentStage().restart_x);
   DrawPlayerShots();
   return death;
 }
@@ -200,11 +204,12 @@ static void PlayFirstPart() {
 }
 
 static void RestartAtCheckpoint() {
-  checkpoint_start_table[stage_index]();
+  StartPlay(CurrentStage(), CurrentStage().checkpoint);
   func_state = STATE_BOSS_APPROACH_33;
 }
 
-// Past the checkpoint enemy shots are neither moved nor drawn.
+// Past the checkpoint enemy shots are neither moved nor drawn, though they
+// still hit (kept: enemy-shots-frozen-past-checkpoint).
 static void PlayBossApproach() {
   DrawStageAndPlayer();
   DeathOutcome death = PlayerSteps();
@@ -219,7 +224,7 @@ static void PlayBossApproach() {
 }
 
 // The view pans right to the arena. The upper bound 19801 lets the pan
-// overshoot to 19803 once before it settles on 19800.
+// overshoot to 19803 once before it settles on 19800 (kept: pan-overshoot).
 static void PanToArena() {
   if (player.scroll_x >= 19560 && player.scroll_x <= 19801) {
     player.scroll_x += 3;
@@ -230,7 +235,7 @@ static void PanToArena() {
 }
 
 static void BossEntrance() {
-  StartBossFight();
+  StartBossFight(CurrentStage().bosses);
   LoadScript(stage_index, 2);
   DrawStageAndPlayer();
   PanToArena();
@@ -264,7 +269,7 @@ static void BossFight() {
   UpdatePlayerShooting();
   DrawPlayerShots();
   CheckPlayerDeath();
-  DeathOutcome death = RunDeathSequence();
+  DeathOutcome death = RunDeathSequence(CurrentStage().restart_x);
   bool bosses_down = UpdateBosses();
   DrawBosses();
   UpdatePatterns();
@@ -288,6 +293,7 @@ static void VictoryConversation() {
   if (RunScene()) func_state = STATE_STAGE_FADE_OUT_61;
 }
 
+// fade_level runs on below 0 to -47 (kept: fade-below-zero).
 static void StageFadeOut() {
   DrawStageAndPlayer();
   fade_level -= 1;
@@ -297,13 +303,13 @@ static void StageFadeOut() {
 
 static void NextStage() {
   stage_index += 1;
-  func_state = stage_index >= 4 ? STATE_ENDING_START_79 : STATE_LOAD_STAGE_11;
+  func_state = stage_index >= STAGE_COUNT ? STATE_ENDING_START_79 : STATE_LOAD_STAGE_11;
 }
 
 static void EndingStart() {
   StopSound(music.music_handle);
   fade_level = 255;
-  LoadScript(4, 1);
+  LoadScript(kEndingScripts, 1);
   stage_index = 0;
   DrawPlayer();
   func_state = STATE_ENDING_PART1_80;
@@ -315,7 +321,7 @@ static void EndingPart1() {
 }
 
 static void EndingLoadPart2() {
-  LoadScript(4, 2);
+  LoadScript(kEndingScripts, 2);
   func_state = STATE_ENDING_PART2_82;
 }
 
@@ -325,7 +331,7 @@ static void EndingPart2() {
 }
 
 static void EndingLoadPart3() {
-  LoadScript(4, 3);
+  LoadScript(kEndingScripts, 3);
   func_state = STATE_ENDING_PART3_84;
 }
 
@@ -487,22 +493,38 @@ int RunStateHandler() {
 
 static void DrawFrameRateReadout() {
   if (avg_frame_ms == 0) return;
-  DrawText(0, 464, MakeColor(0, 0, 0), "[%.1f]", 1000 / avg_frame_ms);
+  DrawText(0, SCREEN_H - 16, MakeColor(0, 0, 0), "[%.1f]", 1000 / avg_frame_ms);
+}
+
+// The assist speed slows play only, the phases in which the player moves and
+// fights: the title, the menus, the conversations and the screens between
+// run at full speed.
+static int FrameSpeed(FuncState ran) {
+  switch (ran) {
+    case STATE_PLAY_30:
+    case STATE_BOSS_APPROACH_33:
+    case STATE_BOSS_ENTRANCE_40:
+    case STATE_BOSS_FIGHT_50: return game_options.speed;
+    default: return SPEED_MAX;
+  }
 }
 
 int RunFrame() {
   SampleKeyboard();
   SamplePad();
   memset(se_request, 0, sizeof se_request);
+  FuncState ran = func_state;
   bool title_up = title_shown;
   title_shown = title_shown || func_state == STATE_TITLE_10;
   if (RunStateHandler()) return 1;
   if (title_up) LoadPartBehindTheTitle();
+  CountRunFrame(ran);
+  DrawRunOverlays(ran);
   DrawFrameRateReadout();
   UpdateMusic();
   PlayRequestedSounds();
   UpdatePause();
-  PaceFrame();
+  PaceFrame(FrameSpeed(ran));
   FlipScreen();
   return 0;
 }

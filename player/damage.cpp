@@ -1,6 +1,7 @@
 #include "player/damage.h"
 
 #include "audio/audio.h"
+#include "core/game_options.h"
 #include "core/phase.h"
 #include "kit/kit.h"
 #include "player/player.h"
@@ -8,7 +9,6 @@
 static const float kFallOutDepth = 1500;
 static const int kDeathFrames = 127;       // the sequence ends when timer reaches this
 static const int kDeathSoundTimer = 2;
-static const float kCheckpointRestartX = 18220;
 
 static bool InStage4Pit() {
   if (stage_index != 3 || !(player.y > kStage4PitDepth)) return false;
@@ -25,15 +25,32 @@ void HurtPlayer(float from_x, int damage, int extras) {
   player.vx = player.x < from_x ? -3 : 3;
 }
 
+bool PlayerCanBeHit() { return player.state == PLAYER_ACTIVE_2 && !game_options.invincible; }
+
+// The invincible assist's answer to a fall: back on the ground last stood on,
+// standing still, with nothing lost.
+static void PutBackOnGround() {
+  player.x = player.ground_x;
+  player.y = player.ground_y;
+  player.vx = 0;
+  player.vy = 0;
+  player.jump_count = 0;
+  player.dash_right = 0;
+  player.dash_left = 0;
+}
+
 void CheckPlayerDeath() {
   if (player.state < PLAYER_ACTIVE_2) return;
-  if (player.hp < 0) player.state = PLAYER_KILLED_0;          // at exactly 0 the player lives on
-  if (player.y > kFallOutDepth) player.state = PLAYER_KILLED_0;  // fell out of the stage
-  if (InStage4Pit()) player.state = PLAYER_KILLED_0;
+  if (player.hp < 0) player.state = PLAYER_KILLED_0;  // at exactly 0 the player lives on (kept: alive-at-zero)
+  // Out of the bottom of the stage, or into a stage-4 pit.
+  if (player.y > kFallOutDepth || InStage4Pit()) {
+    if (game_options.invincible) PutBackOnGround();
+    else player.state = PLAYER_KILLED_0;
+  }
 }
 
 // The game over begins in black: the fader of its picture starts from there.
-static DeathOutcome EndDeathSequence() {
+static DeathOutcome EndDeathSequence(float checkpoint_restart_x) {
   player.timer = 0;
   player.state = PLAYER_ACTIVE_2;
   if (player.lives < 0) {
@@ -42,12 +59,12 @@ static DeathOutcome EndDeathSequence() {
     SetDrawBrightness(0, 0, 0);
     return DEATH_GAME_OVER;
   }
-  return player.x < kCheckpointRestartX ? DEATH_RESTART_AT_START : DEATH_RESTART_AT_CHECKPOINT;
+  return player.x < checkpoint_restart_x ? DEATH_RESTART_AT_START : DEATH_RESTART_AT_CHECKPOINT;
 }
 
 // The screen darkens one step per frame while the player lies still, then play
 // restarts at the stage start or the checkpoint, or the game ends.
-DeathOutcome RunDeathSequence() {
+DeathOutcome RunDeathSequence(float checkpoint_restart_x) {
   if (player.state == PLAYER_KILLED_0) {
     player.state = PLAYER_DYING_1;
     player.vx = 0;
@@ -63,7 +80,7 @@ DeathOutcome RunDeathSequence() {
   if (player.timer == kDeathSoundTimer) se_request[SE_PLAYER_DEATH] = 1;
   player.timer += 1;
   if (player.timer < kDeathFrames) return DEATH_NONE;
-  return EndDeathSequence();
+  return EndDeathSequence(checkpoint_restart_x);
 }
 
 // Top-left corner of the screen: life bar in its box, face with the spare

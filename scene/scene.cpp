@@ -145,7 +145,7 @@ static bool InPortraitTable(const PortraitSlot& slot) {
 }
 
 // Listeners are dimmed to a fixed grey whatever the fade; the speaker is drawn
-// at the brightness in force. A portrait number outside the table shows nothing.
+// at the brightness in force (kept: listeners-fixed-grey). A portrait number outside the table shows nothing.
 void DrawPortraits() {
   for (const PortraitSlot& slot : portrait_slots) {
     if (slot.shown != 1 || !InPortraitTable(slot)) continue;
@@ -164,7 +164,7 @@ void DrawPortraits() {
 
 static void DrawTextBox() {
   SetBlendMode(BLEND_ALPHA, 150);
-  DrawImageQuad(40, 380, 600, 380, 600, 480, 40, 480, textbox_image, 1);
+  DrawImageQuad(40, 380, 600, 380, 600, SCREEN_H, 40, SCREEN_H, textbox_image, 1);
   SetBlendMode(BLEND_NONE, 0);
   DrawTextWithFont(50, 390, color_white, text_font, "%s", script_lines[scene_record].name);
   for (int i = 0; i <= scene_line; i++)

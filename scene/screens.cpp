@@ -31,7 +31,8 @@ void LoadTitleImages() {
 }
 
 // A full-screen picture: fade in, hold, fade out, then black until the 500th
-// frame. The first frame keeps the brightness the previous screen left.
+// frame. The first frame keeps the brightness the previous screen left
+// (kept: picture-keeps-last-brightness).
 bool RunScreenFader() {
   int t = screen_timer;
   if (t == 0) {
@@ -71,6 +72,7 @@ static void DrawTitleItems() {
   SetDrawBrightness(255, 255, 255);
 }
 
+// The cursor stays where the last visit left it (kept: title-keeps-choice).
 TitleChoice RunTitleMenu() {
   DrawTitleItems();
   if (CheckStatePad(btn_up) == 1) {

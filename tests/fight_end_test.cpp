@@ -16,6 +16,7 @@
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
+#include "stage/stage_rows.h"
 #include "scene/pause.h"
 
 namespace {
@@ -46,7 +47,7 @@ class FightEnd : public ::testing::Test {
     bosses[1] = BossRecord{};
     bosses[0].spawn_x = 20300;
     bosses[0].spawn_y = 1000;
-    StartBossFight();
+    StartBossFight(stage_rows[stage_index].bosses);
     func_state = STATE_BOSS_FIGHT_50;
   }
 

@@ -289,7 +289,9 @@ TEST_F(Pause, TheMenuSpeaksTheChosenLanguageAndShowsTheAssistSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.language) + " at " + std::to_string(c.speed));
-    game_options = {c.language, c.speed};
+    game_options = kDefaultGameOptions;
+    game_options.language = c.language;
+    game_options.speed = c.speed;
     func_state = c.state;
     Step(0);
     std::vector<RecordedCall> texts = RecCallsOf("DrawTextWithFont");
@@ -302,7 +304,8 @@ TEST_F(Pause, TheMenuSpeaksTheChosenLanguageAndShowsTheAssistSpeed) {
     EXPECT_EQ(texts.back().args[0], 320 - TextWidthWithFont(text_font, "%s", c.texts.back().c_str()) / 2);
   }
   // The English menu acts as the Japanese one: its second item returns to the title.
-  game_options = {LANGUAGE_EN, 100};
+  game_options = kDefaultGameOptions;
+  game_options.language = LANGUAGE_EN;
   func_state = STATE_PAUSED_PLAY_300;
   pause_cursor = 1;
   Step(KEY_Z);

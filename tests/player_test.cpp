@@ -17,7 +17,7 @@
 #include "kit/record/kit_record.h"
 #include "player/damage.h"
 #include "player/player.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 namespace {
 
@@ -681,13 +681,16 @@ TEST(PlayerDeath, TheThreeWaysToDie) {
 
 namespace {
 
+// Where the stages restart a death at the checkpoint rather than the start.
+const float kRestartX = 18220;
+
 // Runs the death sequence to its end; returns the number of frames it took,
 // the frame (1-based) whose sound request was raised and how it ended.
 int RunDeathToEnd(int* sound_frame, DeathOutcome* outcome) {
   *sound_frame = 0;
   for (int frame = 1; frame < 400; frame++) {
     memset(se_request, 0, sizeof se_request);
-    *outcome = RunDeathSequence();
+    *outcome = RunDeathSequence(kRestartX);
     if (se_request[SE_PLAYER_DEATH]) *sound_frame = frame;
     if (*outcome != DEATH_NONE) return frame;
   }
@@ -739,14 +742,14 @@ TEST(PlayerDeath, SequenceFadesAndRestartsAtTheStartOrTheCheckpoint) {
 TEST(PlayerDeath, FirstFrameResetsTheAnimationAndOnlyKilledOrDyingRun) {
   StandOnFloor(500);
   fade_level = 255;
-  EXPECT_EQ(RunDeathSequence(), DEATH_NONE);  // state 2: nothing
+  EXPECT_EQ(RunDeathSequence(kRestartX), DEATH_NONE);  // state 2: nothing
   EXPECT_EQ(fade_level, 255);
   player.state = PLAYER_HURT_3;
-  EXPECT_EQ(RunDeathSequence(), DEATH_NONE);
+  EXPECT_EQ(RunDeathSequence(kRestartX), DEATH_NONE);
   EXPECT_EQ(fade_level, 255);
   player.state = PLAYER_KILLED_0;
   player.anim_frame = 77;
-  EXPECT_EQ(RunDeathSequence(), DEATH_NONE);
+  EXPECT_EQ(RunDeathSequence(kRestartX), DEATH_NONE);
   EXPECT_EQ(player.state, PLAYER_DYING_1);
   EXPECT_EQ(player.anim_frame, 1);
   EXPECT_EQ(player.timer, 2);

@@ -17,7 +17,7 @@ import sys
 
 from fontTools import subset
 
-# The faces the kit draws with (kit/web/font_files.cpp names the same files).
+# The faces the kit draws with (kit/web/fonts.cpp names the same files).
 FONTS = {
     "ipag.ttf": "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
     "ipagp.ttf": "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf",

@@ -61,17 +61,12 @@ endfunction()
 # and its script beside them.
 function(web_page)
   set(fonts ${CMAKE_BINARY_DIR}/fonts)
-  file(GLOB_RECURSE text_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/core/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/assets/*.cpp
-    ${CMAKE_SOURCE_DIR}/audio/*.cpp ${CMAKE_SOURCE_DIR}/stage/*.cpp ${CMAKE_SOURCE_DIR}/player/*.cpp
-    ${CMAKE_SOURCE_DIR}/enemy/*.cpp ${CMAKE_SOURCE_DIR}/boss/*.cpp ${CMAKE_SOURCE_DIR}/effect/*.cpp
-    ${CMAKE_SOURCE_DIR}/scene/*.cpp)
   add_custom_command(
     OUTPUT ${fonts}/.stamp
     COMMAND /usr/bin/python3 -B ${CMAKE_SOURCE_DIR}/tools/cut_fonts.py --out ${fonts}
-            --data ${GRELVANE_DATA_DIR}/dat --sources ${text_sources}
+            --data ${GRELVANE_DATA_DIR}/dat --sources ${GAME_SOURCES_AS_WRITTEN}
     COMMAND ${CMAKE_COMMAND} -E touch ${fonts}/.stamp
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/cut_fonts.py ${text_sources} ${GRELVANE_DATA_DIR}/dat/.stamp
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/cut_fonts.py ${GAME_SOURCES_AS_WRITTEN} ${GRELVANE_DATA_DIR}/dat/.stamp
     COMMENT "Cutting the fonts to the characters the game shows"
     VERBATIM)
   add_custom_target(web_fonts DEPENDS ${fonts}/.stamp)

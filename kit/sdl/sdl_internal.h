@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-enum { SCREEN_W = 640, SCREEN_H = 480 };
+#include "kit/kit.h"  // SCREEN_W, SCREEN_H
 
 struct SdlScreen {
   SDL_Window* window;        // null in a headless run

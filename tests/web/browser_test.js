@@ -11,8 +11,8 @@
 //   4. A practice game of stage 4 (the largest), started with the keys as a
 //      player starts it, shows the stage as a picture too.
 //   5. A pad (the browser's Gamepad API, faked in the page) skips the splash.
-//   6. Settings and a screenshot the game wrote are kept across a reload
-//      (IndexedDB).
+//   6. The settings, a screenshot and the progress the game wrote are kept
+//      across a reload (IndexedDB).
 // The click that starts the game also lets the page sound (checked in 2).
 // Figures (the download, load and start times, frames a second, the longest
 // waits between the page's frames through the start, a stage's load and a
@@ -370,7 +370,8 @@ async function main() {
     await padded.close();
 
     // 6. The player's files are kept in the browser across visits: the
-    //    settings the game reads, and a screenshot the game writes (F12).
+    //    settings the game reads, a screenshot the game writes (F12), and
+    //    the progress it writes as a stage starts.
     const first = await openPage(base);
     const settings = '[game]\nlanguage = en\n[display]\nno_such_setting = 1\n';
     const console6 = [];
@@ -382,21 +383,26 @@ async function main() {
     await first.click('#play');
     await waitForFrame(first, 20, 60000);
     await first.keyboard.press('F12');
-    const shotsDir = '/save/data/grelvane/screenshots';
+    const shotsDir = '/save/data/grelvane/screenshots', progress = '/save/data/grelvane/progress.ini';
     await first.waitForFunction((dir) => Module.FS.analyzePath(dir).exists && Module.FS.readdir(dir).length > 2,
       {timeout: 20000, polling: 100}, shotsDir);
+    await press(first, 'KeyZ');  // the splash skipped
+    await waitForFrame(first, (await frameOf(first)) + 30, 60000);
+    await press(first, 'KeyZ');  // a game started
+    await first.waitForFunction((file) => Module.FS.analyzePath(file).exists, {timeout: 60000, polling: 100}, progress);
+    const progressText = await first.evaluate((file) => new TextDecoder().decode(Module.FS.readFile(file)), progress);
     await first.evaluate(() => window.dispatchEvent(new Event('pagehide')));
     await first.waitForFunction('window.grelvaneTimes.saved !== undefined', {timeout: 20000, polling: 100});
     const read = console6.some((line) => line.includes('/save/config/grelvane/settings.ini line 4 ignored'));
     await first.reload();
     await first.waitForSelector('#play', {visible: true, timeout: 120000});
-    const kept = await first.evaluate((dir) => ({
-      settings: Module.FS.analyzePath('/save/config/grelvane/settings.ini').exists
-        ? new TextDecoder().decode(Module.FS.readFile('/save/config/grelvane/settings.ini')) : null,
-      screenshots: Module.FS.analyzePath(dir).exists ? Module.FS.readdir(dir).filter((f) => f.endsWith('.png')) : [],
-    }), shotsDir);
-    check(read && kept.settings === settings && kept.screenshots.length === 1,
-      'the settings the game read and the screenshot it wrote are there again after a reload',
+    const kept = await first.evaluate((dir, file) => {
+      const text = (path) => Module.FS.analyzePath(path).exists ? new TextDecoder().decode(Module.FS.readFile(path)) : null;
+      return {settings: text('/save/config/grelvane/settings.ini'), progress: text(file),
+        screenshots: Module.FS.analyzePath(dir).exists ? Module.FS.readdir(dir).filter((f) => f.endsWith('.png')) : []};
+    }, shotsDir, progress);
+    check(read && kept.settings === settings && kept.screenshots.length === 1 && kept.progress === progressText,
+      'the settings the game read, the screenshot and the progress it wrote are there again after a reload',
       'settings read by the game: ' + read + '; after the reload: ' + JSON.stringify(kept));
     await first.close();
   } finally {

@@ -81,3 +81,9 @@ void PaceFrame(int speed) {
   }
   frame_index = (frame_index + 1) % 60;
 }
+
+void ShiftPacing(int ms) {
+  cycle_start_ms += ms;
+  last_frame_ms += ms;
+  pace_run_start_ms += ms;
+}

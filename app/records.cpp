@@ -21,9 +21,12 @@ static bool write_failed;                      // said once on stderr
 
 // Beside the file, under a name not taken yet: progress.ini.damaged, then
 // progress.ini.damaged-2 and on.
-static std::string SetAside(const std::string& path) {
+static std::string SetAside(const char* path) {
   for (int n = 1; n < 1000; n++) {
-    std::string aside = path + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    char name[PROGRESS_PATH_MAX + 32];
+    if (n == 1) snprintf(name, sizeof name, "%s.damaged", path);
+    else snprintf(name, sizeof name, "%s.damaged-%d", path, n);
+    std::string aside = name;
     std::error_code error;
     if (fs::exists(aside, error) || error) continue;
     fs::rename(path, aside, error);

@@ -26,23 +26,6 @@ enum { TEXT_END = sizeof(ScriptLine::text) - 1, LAST_LINE = SCENE_TEXT_LINES - 1
 static_assert(sizeof(ScriptLine::text) == SCENE_TEXT_BYTES, "a text is typed at its own offsets");
 enum { PAGE_END = 'C', END_RECORD = 'X', DIMMED = 123 };
 
-struct PortraitFolder {
-  const char* name;
-  int pictures;
-};
-
-// folder        pictures
-static const PortraitFolder kPortraitFolders[PORTRAIT_CHARACTERS] = {
-    {"01frima", 6},   // the heroine
-    {"02nocta", 1},   // her companion
-    {"03sceline", 3},
-    {"04vaunra", 5},
-    {"05dolcet", 3},
-    {"06gelmi-", 4},
-    {"07hondra", 4},
-    {"08velpie", 3},
-};
-
 // Part c < PORTRAIT_CHARACTERS: that character's portraits; the last part:
 // the text box and the ending's backgrounds.
 void LoadSceneImagesPart(int part) {

@@ -2,7 +2,8 @@
 # Installs what the game needs, then builds and runs every test twice: a normal
 # build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
 # fuzzes the readers of outside data for a short while; then builds the game
-# for the browser and tests it in chromium.
+# for the browser and tests it in chromium. scripts/tsan.sh runs the kit's
+# tests and the whole game under ThreadSanitizer.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh

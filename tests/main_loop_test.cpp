@@ -131,8 +131,8 @@ TEST(StateMachine, ResetForNewGame) {
   EXPECT_EQ(player.charge, 0);
 }
 
-// The title's entry sets up the new game's stage and asks for its background
-// ahead, so the load that follows the menu only makes textures.
+// The title's entry sets up the new game's stage and asks for the screens it
+// opens on ahead, so the load that follows the menu decodes none of them.
 TEST(StateMachine, TitleEntryAsksForTheNewGameStageAhead) {
   RecReset();
   new_game_stage = 1;
@@ -141,10 +141,30 @@ TEST(StateMachine, TitleEntryAsksForTheNewGameStageAhead) {
   EXPECT_EQ(func_state, STATE_TITLE_10);
   EXPECT_EQ(stage_index, 1);
   std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
-  ASSERT_EQ(asked.size(), 2u);
+  ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].text, "dat/img/stage2/haikei1.jpg");
-  EXPECT_EQ(asked[1].text, "dat/img/stage2/haikei2.jpg");
   new_game_stage = 0;
+}
+
+// A boss's fall asks for the next stage ahead, while the victory and the
+// fade-out still show this one; the last stage's asks for none.
+TEST(StateMachine, ABossFallAsksForTheNextStageAhead) {
+  for (int stage : {0, 3}) {
+    SCOPED_TRACE(stage);
+    RecReset();
+    stage_index = stage;
+    func_state = STATE_BOSS_DEFEATED_59;
+    RunStateHandler();
+    EXPECT_EQ(func_state, STATE_VICTORY_CONVERSATION_60);
+    std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
+    if (stage == 0) {
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].text, "dat/img/stage2/haikei1.jpg");
+    } else {
+      EXPECT_TRUE(asked.empty());
+    }
+  }
+  stage_index = 0;
 }
 
 // The pan steps 3 px a frame from 19560, overshoots to 19803 once and settles

@@ -32,9 +32,8 @@ endforeach()
 # every system has them, and three that stand in for the desktop's, since the
 # page runs the frames (frames.cpp), a frame cannot sleep (clock.cpp) and the
 # page asks the player (message_box.cpp).
-set(KIT_SYSTEM_COMMON_SOURCES kit/web/files.cpp)
-set(KIT_SYSTEM_SDL_SOURCES kit/web/memory.cpp kit/web/fonts.cpp kit/web/clock.cpp kit/web/frames.cpp
-    kit/web/message_box.cpp)
+set(KIT_SYSTEM_COMMON_SOURCES kit/web/files.cpp kit/web/frames.cpp)
+set(KIT_SYSTEM_SDL_SOURCES kit/web/memory.cpp kit/web/fonts.cpp kit/web/clock.cpp kit/web/message_box.cpp)
 set(KIT_SYSTEM_REPLACES kit/common/frames.cpp kit/sdl/clock.cpp kit/sdl/message_box.cpp)
 
 # Every source of a list as its copy with CP932 literals.

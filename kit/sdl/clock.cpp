@@ -62,3 +62,12 @@ void SleepMilliseconds(int ms) {
   while (MonotonicNanoseconds() < wake) sched_yield();
   KitNoteSleep(ms, (MonotonicNanoseconds() - before) / 1000);
 }
+
+// A still frame keeps the pace of the game's own, a sixtieth of a second,
+// on the real clock alone: the game's schedule is not told of it.
+void PaceStillFrame() {
+  static long long last_still_ns;
+  long long due = last_still_ns + 1000000000LL / 60, now = MonotonicNanoseconds();
+  if (now < due && due - now < 1000000000LL / 30) SDL_Delay((Uint32)((due - now) / 1000000));
+  last_still_ns = MonotonicNanoseconds();
+}

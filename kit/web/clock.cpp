@@ -3,9 +3,7 @@
 // frames (frames.cpp): the pacing's sleep cannot wait, so it says when the
 // next frame is due and the page's animation frames run it then. While the tab
 // is hidden the clock stands still and the sound is paused: the game pauses
-// with its page. The clock stands still too while the frame loop holds the
-// next frame for pictures still being decoded, so the pacing finds no lost
-// time to make up after a stage's load.
+// with its page.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -22,13 +20,13 @@ static unsigned virtual_clock_ms;  // headless: moved by SleepMilliseconds only
 static double origin_ms;           // the page's clock at the kit's start
 static double stopped_ms;          // time the clock stood still since
 static double stopped_since = -1;  // when it stopped, -1 while it runs
-static bool hidden, held;
+static bool hidden;
 static double next_due_ms;
 
-// The clock stands still while the tab is hidden or the frame loop holds it.
+// The clock stands still while the tab is hidden.
 static void StopOrRun() {
   double now = emscripten_get_now();
-  bool stop = hidden || held;
+  bool stop = hidden;
   if (stop && stopped_since < 0) {
     stopped_since = now;
   } else if (!stop && stopped_since >= 0) {
@@ -44,17 +42,12 @@ static EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* eve
   return EM_FALSE;
 }
 
-void WebHoldClock(bool hold) {
-  held = hold;
-  StopOrRun();
-}
-
 void StartClock() {
   virtual_clock_ms = 0;
   origin_ms = emscripten_get_now();
   stopped_ms = 0;
   stopped_since = -1;
-  hidden = held = false;
+  hidden = false;
   next_due_ms = 0;
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
 }
@@ -82,3 +75,7 @@ void SleepMilliseconds(int ms) {
   else next_due_ms = std::floor(WebClockMs()) + ms;
   KitNoteSleep(ms, 0);
 }
+
+// A still frame (the options screen) keeps a sixtieth of a second on the
+// page's clock: the next animation frame after that runs the next one.
+void PaceStillFrame() { next_due_ms = WebClockMs() + 1000.0 / 60; }

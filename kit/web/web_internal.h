@@ -6,8 +6,5 @@
 // tab is hidden does not count, so the game's pacing finds no frames to catch
 // up when the player comes back.
 double WebClockMs();
-// Stops the clock (and starts it again): the frame loop holds the game's
-// next frame while the kit decodes between frames.
-void WebHoldClock(bool hold);
 // When the next frame is due on that clock: set by the pacing's sleep.
 double WebNextFrameDue();

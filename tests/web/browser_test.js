@@ -343,8 +343,6 @@ async function main() {
     const started = await frameOf(practice);
     await waitForFrame(practice, started + 300, 120000);
     figures.waitsFromTheSplashThroughStage4 = await waitsSeen(practice);
-    figures.stage4PicturesDecodedBetweenFrames = (await practice.evaluate(() =>
-      Module.ccall('grelvane_last_hold_ms', 'number', [], []))).toFixed(0) + ' ms';
     const stage4Shot = await shoot(practice, 'stage4');
     check(stage4Shot.kit && isPicture(stage4Shot.kit) && isPicture(stage4Shot.canvas),
       'a practice game started with the keys shows stage 4 as a picture', JSON.stringify(stage4Shot));

@@ -174,6 +174,8 @@
       showNotice(text, true);
       window.grelvaneError = text;
     },
+    // The game has written a file of the player's (settings, progress).
+    grelvaneKeepFiles: persist,
     grelvaneEnded: function () {
       if (headless) {
         try {

@@ -46,6 +46,30 @@ int KitPlayerDir(int which, char* out, int size) {
   return snprintf(out, (size_t)size, "%s/%s", kSaved, which == KIT_PLAYER_SETTINGS ? "config" : "data") > 0;
 }
 
+EM_JS(void, AskThePageToKeepTheFiles, (), {
+  if (Module.grelvaneKeepFiles) Module.grelvaneKeepFiles();
+});
+
+// Written whole beside the file, then renamed over it; the page then copies
+// the player's folder to the browser's storage, the disk of a page.
+int SaveFileAtomically(const char* path, const char* bytes, int size) {
+  if (!path || !*path || size < 0 || (size > 0 && !bytes)) return -1;
+  std::string target = path;
+  size_t slash = target.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !KitMakeFolders(target.substr(0, slash).c_str())) return -1;
+  std::string temporary = target + ".tmp";
+  FILE* file = fopen(temporary.c_str(), "wb");
+  if (!file) return -1;
+  bool written = fwrite(bytes, 1, (size_t)size, file) == (size_t)size;
+  written = fclose(file) == 0 && written;
+  if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
+    remove(temporary.c_str());
+    return -1;
+  }
+  AskThePageToKeepTheFiles();
+  return 0;
+}
+
 // stderr is the browser's console, which keeps the messages already.
 void KitLogStderrTo(const char*) {}
 

@@ -22,3 +22,7 @@ void PaceFrame(int speed);
 // Time the frames stood still (the options screen) moves the whole schedule
 // on, so the next frame is due a slot after the last one, not at once.
 void ShiftPacing(int ms);
+
+// Closes the timing log; the next PaceFrame starts a new one from its first
+// line (the program ends with it, each test starts with it).
+void CloseTimingLog();

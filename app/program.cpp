@@ -7,6 +7,7 @@
 #include "app/conditions.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/pacing.h"
 #include "app/places.h"
 #include "app/records.h"
 #include "app/trace.h"
@@ -298,6 +299,7 @@ static int RunLoopFrame(void* context) {
 static void EndRun(void* context) {
   Run* run = (Run*)context;
   if (run->trace) fclose(run->trace);
+  CloseTimingLog();
   KitEnd();
   playing = nullptr, recording = false;
 }
@@ -390,6 +392,11 @@ int GameMain(int argc, char** argv) {
     return 0;
   }
   KeepLog();
+  // A headless run shows no box for an error that stops it, even before the
+  // kit is configured in full.
+  KitHostConfig early;
+  early.headless = options.headless;
+  KitConfigure(early);
   static char settings_path[PLACE_MAX], mappings_path[PLACE_MAX], screenshot_dir[PLACE_MAX];
   ReadSettings(settings_path, sizeof settings_path);
   static DataSearch search;

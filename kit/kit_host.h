@@ -102,6 +102,7 @@ int KitPlayerDir(int which, char* out, int size);
 // `path`, where a program started from the desktop without a terminal
 // (Windows) leaves its messages; on Linux stderr is kept as it is.
 void KitLogStderrTo(const char* path);
-// An error that stops the program: on stderr, and where no terminal shows
-// it (Windows) in a message box too.
+// An error that stops the program: on stderr, and in a message box too, since
+// a player who started the game from the desktop sees no terminal (none in a
+// headless run: KitConfigure says so first).
 void KitReportFatal(const char* utf8);

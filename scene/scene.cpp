@@ -78,10 +78,10 @@ static void BeginRecord(int record, int line) {
 
 // Types one character: two bytes, or the last byte of a text of odd length.
 static void TypeCharacter() {
-  unsigned pos = (unsigned)scene_pos;
-  if (pos >= TEXT_END) return;
+  unsigned pos = (unsigned)scene_pos, line = (unsigned)scene_line;
+  if (pos >= TEXT_END || line >= SCENE_TEXT_LINES) return;
   const char* text = CurrentText();
-  char* shown = scene_text[scene_line];
+  char* shown = scene_text[line];
   unsigned bytes = pos + 1 < TEXT_END && text[pos + 1] ? 2 : 1;
   memcpy(shown + pos, text + pos, bytes);
   shown[pos + bytes] = 0;

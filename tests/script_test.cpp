@@ -14,7 +14,7 @@
 #include "core/game_options.h"
 #include "scene/scene.h"
 #include "scene/script.h"
-#include "scene_support.h"
+#include "support/scene_support.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -27,6 +27,8 @@ int DebugLogLineCount();
 const char* DebugLogLine(int index);  // UTF-8, oldest first
 // A message box was shown (or answered without a display).
 void KitNoteMessageBox(const char* cp932_text);
+// KitReportFatal's box: the backend's own, UTF-8, none in a headless run.
+void KitShowFatalBox(const char* utf8);
 
 // The kit's loudness curve, stated here once: the gain, 0 to 1, of a sound at
 // the game's volume (0..SOUND_VOLUME_MAX, 255) and the player's (0..100),

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kit/kit.h"
+#include "kit/common/kit_common.h"
 #include "kit/kit_host.h"
 #include "kit/platform.h"
 
@@ -81,8 +82,16 @@ int KitPlayerDir(int which, char* out, int size) {
 // A terminal or the desktop's log keeps stderr here already.
 void KitLogStderrTo(const char*) {}
 
-// Started from a terminal or a desktop entry, stderr is seen where it goes.
-void KitReportFatal(const char* utf8) { fputs(utf8, stderr); }
+// The backends show the box (kit/sdl, kit/record). A program linked with no
+// box of a backend (a benchmark of the kit's sound alone) has this one: none.
+__attribute__((weak)) void KitShowFatalBox(const char*) {}
+
+// Started from a terminal, stderr is seen; started from a desktop entry, only
+// the box is.
+void KitReportFatal(const char* utf8) {
+  fputs(utf8, stderr);
+  KitShowFatalBox(utf8);
+}
 
 // The temporary file sits in the same folder, so the rename never crosses a
 // file system; it is named after the process, so two games never share one.

@@ -537,6 +537,11 @@ int PrintDebug(const char* format, ...) {
   return (int)Record("PrintDebug", {}, text, 0);
 }
 
+void KitShowFatalBox(const char* utf8) {
+  if (KitConfig().headless) return;
+  Record("KitShowFatalBox", {}, utf8 ? utf8 : "", 0);
+}
+
 int ShowMessageBox(const char* text, const char* caption, int style) {
   KitNoteMessageBox(text ? text : "");
   int answer = box_answer ? box_answer : ((style & MB_YESNO) ? ID_NO : ID_OK);

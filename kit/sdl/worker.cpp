@@ -48,6 +48,14 @@ static bool thread_refused;   // the system gave none: work on the game's thread
 static pthread_mutex_t work_gate = PTHREAD_MUTEX_INITIALIZER;
 static void CloseGate() { pthread_mutex_lock(&work_gate); }
 static void OpenGate() { pthread_mutex_unlock(&work_gate); }
+// The thread marks a task running before it closes the gate, so a fork may
+// copy a task marked running that no step has touched: in the child, where
+// no thread will ever run it, it is queued again.
+static void OpenGateInChild() {
+  OpenGate();
+  for (Task& t : tasks)
+    if (t.state == TASK_RUNNING) t.state = TASK_QUEUED;
+}
 
 // The thread and its locks belong to the process that started them. In a
 // child made by fork the locks' copies may be held for good: there every
@@ -103,7 +111,7 @@ void KitUseWorkerThread(bool on) { thread_wanted = on; }
 
 void StartWorker() {
   if (thread || thread_refused || !thread_wanted) return;
-  static bool gate_kept = pthread_atfork(CloseGate, OpenGate, OpenGate) == 0;
+  static bool gate_kept = pthread_atfork(CloseGate, OpenGate, OpenGateInChild) == 0;
   if (!lock) lock = SDL_CreateMutex();
   if (!changed) changed = SDL_CreateCond();
   if (!gate_kept || !lock || !changed) {

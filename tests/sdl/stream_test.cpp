@@ -1,5 +1,8 @@
 // Streamed sheets: JPEG sheets decoded a screen at a time around the view,
 // with the kit's worker on a thread of its own and without one.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -354,6 +357,45 @@ TEST_P(StreamTest, TheWorkersTasksRunOnceAndWholeWhoeverRunsThem) {
     EXPECT_EQ(dropped.lines_left, 0);
     DropWork(b);
   }
+}
+
+// The test programs fork a game whose worker is busy (the damaged-data
+// servers do): a child, which has no worker thread, finishes every task it
+// inherited itself, whatever the thread was doing at the moment of the fork.
+int StepOnce(void* arg, int) {
+  ((Counting*)arg)->steps++;
+  return 0;
+}
+
+class WorkerAcrossFork : public SdlKitTest {};
+
+TEST_F(WorkerAcrossFork, AChildFinishesEveryTaskItInherits) {
+  static Counting counts[32];
+  int hung = 0, wrong = 0;
+  for (int round = 0; round < 300 && !hung; round++) {
+    int tickets[32];
+    for (int i = 0; i < 32; i++) {
+      counts[i] = {1, 0};
+      tickets[i] = QueueWork(StepOnce, &counts[i]);
+    }
+    pid_t child = fork();
+    if (child == 0) {
+      alarm(5);  // a task waited for that no one runs
+      int bad = 0;
+      for (int i = 0; i < 32; i++) {
+        FinishWork(tickets[i]);
+        bad += counts[i].steps != 1;
+      }
+      _exit(bad ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    hung += WIFSIGNALED(status);
+    wrong += WIFEXITED(status) && WEXITSTATUS(status) != 0;
+    for (int i = 0; i < 32; i++) DropWork(tickets[i]);
+  }
+  EXPECT_EQ(hung, 0) << "a child waited for a task forever";
+  EXPECT_EQ(wrong, 0) << "a task ran twice or not at all in a child";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 static const double kEarlyMs = 4;           // an animation frame this close before a due frame runs it
 static const int kMostPerTick = 2;          // frames one animation frame may run, to catch up
+static const double kCatchUpWithinMs = 8;   // ... the second only if the first left time for it
 static const double kHeadlessSliceMs = 25;  // a headless run's frames between the page's turns
 
 struct Loop {
@@ -43,9 +44,13 @@ static bool RunFrame() {
   return true;
 }
 
+// A frame that loads (a stage's start) takes a turn of its own: a second
+// frame in the same turn would hold the page for both.
 static void RunDueFrames() {
+  double began = emscripten_get_now();
   for (int i = 0; i < kMostPerTick; i++) {
     if (WebNextFrameDue() - WebClockMs() > kEarlyMs) return;
+    if (i > 0 && emscripten_get_now() - began > kCatchUpWithinMs) return;
     if (RunFrame()) return;
   }
 }

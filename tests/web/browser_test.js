@@ -11,8 +11,9 @@
 //   4. A practice game of stage 4 (the largest), started with the keys as a
 //      player starts it, shows the stage as a picture too.
 //   5. A pad (the browser's Gamepad API, faked in the page) skips the splash.
-//   6. The settings, a screenshot and the progress the game wrote are kept
-//      across a reload (IndexedDB).
+//   6. The page's Options button opens the game's options screen (F1 is the
+//      browser's), and the settings it writes, a screenshot and the progress
+//      the game wrote are kept across a reload (IndexedDB).
 // The click that starts the game also lets the page sound (checked in 2).
 // Figures (the download, load and start times, frames a second, the longest
 // waits between the page's frames through the start, a stage's load and a
@@ -386,10 +387,26 @@ async function main() {
       {timeout: 20000, polling: 100}, shotsDir);
     await press(first, 'KeyZ');  // the splash skipped
     await waitForFrame(first, (await frameOf(first)) + 30, 60000);
+    // On the title, the page's Options button stands for F1: the music a
+    // step lower, then Escape leaves the screen, which writes the settings.
+    const settingsFile = '/save/config/grelvane/settings.ini';
+    await first.click('#options');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await press(first, 'ArrowDown');
+    await press(first, 'ArrowLeft');
+    await press(first, 'Escape');
+    await first.waitForFunction((file, before) => new TextDecoder().decode(Module.FS.readFile(file)) !== before,
+      {timeout: 20000, polling: 100}, settingsFile, settings).catch(() => {});
+    const changed = await first.evaluate((file) => new TextDecoder().decode(Module.FS.readFile(file)), settingsFile);
+    await first.focus('#canvas');
     await press(first, 'KeyZ');  // a game started
     await first.waitForFunction((file) => Module.FS.analyzePath(file).exists, {timeout: 60000, polling: 100}, progress);
     const progressText = await first.evaluate((file) => new TextDecoder().decode(Module.FS.readFile(file)), progress);
-    await first.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    // A save already made (the game's own writes ask for one) is not this one.
+    await first.evaluate(() => {
+      window.grelvaneTimes.saved = undefined;
+      window.dispatchEvent(new Event('pagehide'));
+    });
     await first.waitForFunction('window.grelvaneTimes.saved !== undefined', {timeout: 20000, polling: 100});
     const read = console6.some((line) => line.includes('/save/config/grelvane/settings.ini line 4 ignored'));
     await first.reload();
@@ -399,9 +416,12 @@ async function main() {
       return {settings: text('/save/config/grelvane/settings.ini'), progress: text(file),
         screenshots: Module.FS.analyzePath(dir).exists ? Module.FS.readdir(dir).filter((f) => f.endsWith('.png')) : []};
     }, shotsDir, progress);
-    check(read && kept.settings === settings && kept.screenshots.length === 1 && kept.progress === progressText,
-      'the settings the game read, the screenshot and the progress it wrote are there again after a reload',
-      'settings read by the game: ' + read + '; after the reload: ' + JSON.stringify(kept));
+    check(read && /^music\s*=\s*90$/m.test(changed) && /^no_such_setting = 1$/m.test(changed),
+      'the page\'s Options button opens the game\'s options screen, whose change the game writes to its settings',
+      'settings read by the game: ' + read + '; after the options screen: ' + JSON.stringify(changed));
+    check(kept.settings === changed && kept.screenshots.length === 1 && kept.progress === progressText,
+      'the settings, the screenshot and the progress the game wrote are there again after a reload',
+      'after the reload: ' + JSON.stringify(kept));
     await first.close();
   } finally {
     await browser.close();

@@ -59,6 +59,8 @@ double WebClockMs() {
 
 double WebNextFrameDue() { return next_due_ms; }
 
+bool WebPageHidden() { return hidden; }
+
 int GetMilliseconds(int) {
   if (KitConfig().headless) return (int)virtual_clock_ms;
   return (int)WebClockMs();

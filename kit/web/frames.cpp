@@ -47,6 +47,7 @@ static bool RunFrame() {
 // A frame that loads (a stage's start) takes a turn of its own: a second
 // frame in the same turn would hold the page for both.
 static void RunDueFrames() {
+  if (WebPageHidden()) return;
   double began = emscripten_get_now();
   for (int i = 0; i < kMostPerTick; i++) {
     if (WebNextFrameDue() - WebClockMs() > kEarlyMs) return;

@@ -8,3 +8,5 @@
 double WebClockMs();
 // When the next frame is due on that clock: set by the pacing's sleep.
 double WebNextFrameDue();
+// The tab is hidden: no frame runs, not even one the pacing still owes.
+bool WebPageHidden();

@@ -14,7 +14,8 @@
 //   6. The page's Options button opens the game's options screen (F1 is the
 //      browser's), and the settings it writes, a screenshot and the progress
 //      the game wrote are kept across a reload (IndexedDB).
-// The click that starts the game also lets the page sound (checked in 2).
+// The click that starts the game also lets the page sound, and the game
+// stands still while its tab is hidden (both checked in 2).
 // Figures (the download, load and start times, frames a second, the longest
 // waits between the page's frames through the start, a stage's load and a
 // change of music) are printed; none is a test.
@@ -314,6 +315,25 @@ async function main() {
     });
     check(audio && audio.state === 'running' && audio.advanced > 0.1,
       'after the click the game\'s sound runs', JSON.stringify(audio));
+    // The tab hidden (as the browser says it, with its event), then shown
+    // again: the game's frames stop meanwhile and go on afterwards.
+    const setHidden = (hidden) => live.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const pause = async (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    await setHidden(true);
+    await pause(300);  // a frame already due may still run
+    const hiddenFrom = await frameOf(live);
+    await pause(1500);
+    const hiddenTo = await frameOf(live);
+    await setHidden(false);
+    await pause(1500);
+    const shownTo = await frameOf(live);
+    check(hiddenTo === hiddenFrom && shownTo > hiddenTo + 10,
+      'the game stands still while its tab is hidden and goes on when it is shown',
+      'frames while hidden ' + hiddenFrom + ' to ' + hiddenTo + ', then shown up to ' + shownTo);
     await live.close();
 
     // 3. The replay at the page's own pace, into stage 1: it starts a game

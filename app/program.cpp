@@ -202,13 +202,7 @@ void StartRecording(const char* path, uint32_t seed) {
 // command line chose for this run in force instead.
 static Settings SettingsInForce() {
   Settings s = settings;
-  s.language = game_options.language;
-  s.speed = game_options.speed;
-  s.start_stage = game_options.start_stage;
-  s.timer = game_options.timer;
-  s.invincible = game_options.invincible;
-  s.specials = game_options.specials;
-  s.calm = game_options.calm;
+  TakeGameOptions(game_options, &s);
   return s;
 }
 

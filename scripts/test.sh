@@ -1,9 +1,8 @@
 #!/bin/sh
 # Installs what the game needs, then builds and runs every test twice: a normal
 # build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# fuzzes the readers of outside data for a short while; then builds the game
-# for the browser and tests it in chromium. scripts/tsan.sh runs the kit's
-# tests and the whole game under ThreadSanitizer.
+# fuzzes the readers of outside data for a short while. scripts/tsan.sh runs
+# the kit's tests and the whole game under ThreadSanitizer.
 set -e
 cd "$(dirname "$0")/.."
 # --- warnings: every build made here stops at one (a player's build only shows it)
@@ -28,12 +27,14 @@ cmake --build build-fuzz -j"$jobs"
 (cd build-fuzz && ctest --output-on-failure --timeout 1500 -j"$jobs")
 
 # --- the browser build (scripts/web.sh) ------------------------------------------
-# Built with emscripten (its libraries once per machine, into a cache), then
-# played in Debian's chromium: the full-game replay headless in the page against
-# the desktop build's trace; the title, stage 1 and stage 4 at the page's own
-# pace; a pad, the sound after the click, and the player's files kept across a
-# reload.
+# Built with emscripten (its libraries once per machine, into a cache: about 11
+# minutes the first time), then played in Debian's chromium: the full-game
+# replay headless in the page against the desktop build's trace; the title,
+# stage 1 and stage 4 at the page's own pace; the sound after the click, the
+# game standing still in a hidden tab, a pad, the page's Options button, and
+# the player's files kept across a reload.
 start=$(date +%s)
 GRELVANE_DATA_DIR="$PWD/build" GRELVANE_DESKTOP_BIN="$PWD/build/grelvane" sh scripts/web.sh test
-echo "the browser build and its test took $(( $(date +%s) - start )) s"
-echo "all tests passed (normal, sanitized, fuzz and browser builds)"
+echo "the browser build and its test passed in $(( $(date +%s) - start )) s"
+# --- end of the browser build ----------------------------------------------------
+echo "all tests passed (normal, sanitized and fuzz builds)"

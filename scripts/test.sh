@@ -29,4 +29,17 @@ cmake --build build-fuzz -j"$jobs"
 # the full-game replay, drawn and not, in a build of their own (scripts/tsan.sh;
 # about 5 minutes of build and 4 of tests on 2 cores)
 sh scripts/tsan.sh
-echo "all tests passed (normal, sanitized, fuzz and ThreadSanitizer builds)"
+# --- end of ThreadSanitizer ---------------------------------------------------
+
+# --- the browser build (scripts/web.sh) ------------------------------------------
+# Built with emscripten (its libraries once per machine, into a cache: about 11
+# minutes the first time), then played in Debian's chromium: the full-game
+# replay headless in the page against the desktop build's trace; the title,
+# stage 1 and stage 4 at the page's own pace; the sound after the click, the
+# game standing still in a hidden tab, a pad, the page's Options button, and
+# the player's files kept across a reload.
+start=$(date +%s)
+GRELVANE_DATA_DIR="$PWD/build" GRELVANE_DESKTOP_BIN="$PWD/build/grelvane" sh scripts/web.sh test
+echo "the browser build and its test passed in $(( $(date +%s) - start )) s"
+# --- end of the browser build ----------------------------------------------------
+echo "all tests passed (normal, sanitized, fuzz, ThreadSanitizer and browser builds)"

@@ -59,8 +59,9 @@ std::string KitProgramFolder() {
   return std::string(path, slash == path ? 1 : (size_t)(slash - path));
 }
 
-// main's arguments are the bytes of the command line already.
-void KitUtf8Arguments(int*, char***) {}
+// main's arguments are the bytes of the command line already, and stdio
+// writes bytes as they are.
+void KitProgramStart(int*, char***) {}
 
 int KitProgramDir(char* out, int size) {
   return snprintf(out, (size_t)size, "%s", KitProgramFolder().c_str()) > 0;

@@ -21,4 +21,10 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DGRELVANE_FUZZ=ON -DGRELVANE_DATA=OFF
 cmake --build build-fuzz -j"$jobs"
 (cd build-fuzz && ctest --output-on-failure -j"$jobs")
-echo "all tests passed (normal, sanitized and fuzz builds)"
+# --- the Windows build (scripts/windows.sh) ----------------------------------------
+# Cross-built with MinGW-w64 (the libraries once, cached outside the
+# checkout), packed, and tested under Wine: its own tests, and the replay
+# tests above run with the Windows program, its traces equal to the Linux
+# build's byte for byte.
+sh scripts/windows.sh test
+echo "all tests passed (normal, sanitized, fuzz and Windows builds)"

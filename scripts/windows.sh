@@ -57,8 +57,7 @@ mkdir -p "$stage/fonts" "$stage/licences"
 $triple-strip -o "$stage/grelvane.exe" build-windows/grelvane.exe
 cp -r "$data/dat" "$stage/"
 find "$stage/dat" -name .stamp -delete
-fonts=/usr/share/fonts/opentype/ipafont-gothic
-cp "$fonts/ipag.ttf" "$fonts/ipagp.ttf" "$stage/fonts/"
+cp build-windows/fonts/*.ttf "$stage/fonts/"
 sed 's/$/\r/' dist/windows/README.txt >"$stage/README.txt"
 cp README.md "$stage/README-game.md"
 cp "$prefix"/licences/*.txt "$stage/licences/"
@@ -75,8 +74,11 @@ echo "windows: build-windows/$name.zip ($(du -k "build-windows/$name.zip" | cut 
 # fresh start of Wine per program costs seconds).
 export WINEPREFIX="$root/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -d "$WINEPREFIX" ]; then wineboot -i >/dev/null 2>&1; fi
-wineserver -p
+wineserver -p || true  # already up: kept as it is
 trap 'wineserver -k' EXIT
+# Wine's own services started here, not by the first test: ctest waits for
+# every process holding a test's output, and they would hold it to the end.
+wineboot >/dev/null 2>&1
 (cd build-windows && ctest --output-on-failure)
 # The Linux build's tests that run the program on replays, with the Windows
 # program run beside the Linux one: the test checks the Windows run, and

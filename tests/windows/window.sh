@@ -11,7 +11,7 @@ save=${3:-}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
-printf 'seed 1\n1 -\n1 shot\n1 -\n1 shot\n1200 -\n' >title.replay
+printf 'seed 1\n1 -\n1 shot\n1200 -\n' >title.replay
 cat >check.py <<'PY'
 import json, sys, time
 from PIL import ImageGrab
@@ -29,10 +29,10 @@ while time.time() < deadline:
 else:
     sys.exit("the title was not reached in two minutes")
 shot = ImageGrab.grab().convert("RGB")
-if len(sys.argv) > 1:
-    shot.save(sys.argv[1])
 box = shot.point(lambda v: 255 if v > 16 else 0).getbbox()
 assert box, "the screen is black"
+if len(sys.argv) > 1 and sys.argv[1]:
+    shot.crop(box).save(sys.argv[1])
 w, h = box[2] - box[0], box[3] - box[1]
 # The window is 640 x 480 (scale 1); the title picture fills it.
 assert 600 <= w <= 660 and 440 <= h <= 500, ("lit area", box)

@@ -41,7 +41,11 @@ colours = len(set(area.resize((160, 120)).getdata()))
 assert colours > 50, ("colours in the window", colours)
 print("title shown in a window at", box, "with", colours, "colours")
 PY
+# A Wine of its own: the shared one's desktop was started without a display.
+export WINEPREFIX="${WINEPREFIX:-$HOME/.wine}-window"
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  trap "wineserver -k" EXIT
+  [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
   wine "$1" --window --data "$2" --replay title.replay --trace trace.jsonl --trace-only func_state &
   game=$!
   status=0

@@ -18,7 +18,8 @@ done
 "$GRELVANE_LINUX_PROGRAM" "${linux[@]}" >/dev/null 2>&1
 wine "$GRELVANE_WINDOWS_PROGRAM" "${args[@]}"
 status=$?
-if [ -n "$trace" ]; then
+# (A run stopped by a bad option writes no trace in either build.)
+if [ -n "$trace" ] && { [ -e "$trace" ] || [ -e "$trace.linux" ]; }; then
   if ! cmp -s "$trace" "$trace.linux"; then
     echo "same_as_linux: the Windows build's trace differs from the Linux build's:" \
          "$(cmp "$trace" "$trace.linux" 2>&1 | head -n 1)" >&2

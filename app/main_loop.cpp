@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "app/pacing.h"
+#include "app/records.h"
 #include "app/world.h"
 #include "assets/catalogue.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
 #include "core/input.h"
 #include "core/texts.h"
 #include "effect/effect.h"
@@ -20,21 +22,17 @@
 #include "scene/pause.h"
 #include "scene/scene.h"
 #include "scene/screens.h"
+#include "scene/timer.h"
 #include "scene/script.h"
 #include "stage/camera.h"
+#include "stage/stage_rows.h"
 #include "stage/stage_setup.h"
 #include "stage/stage_start.h"
 
-const StageRoutine stage_setup_table[4] = {SetUpStage1, SetUpStage2, SetUpStage3,
-                                           SetUpStage4};
-const StageRoutine stage_start_table[4] = {SetUpStageStart1, SetUpStageStart2,
-                                           SetUpStageStart3, SetUpStageStart4};
-const StageRoutine checkpoint_start_table[4] = {
-    SetUpCheckpointStart1, SetUpCheckpointStart2, SetUpCheckpointStart3,
-    SetUpCheckpointStart4};
+// The ending's conversations are numbered after the last stage's.
+static const int kEndingScripts = STAGE_COUNT;
 
-static const float kCheckpointX = 19300;
-static const float kBossGateX = 19880;
+static const StageRow& CurrentStage() { return stage_rows[stage_index]; }
 
 void ResetPlayerForNewGame() {
   ClearNewGameRecords();
@@ -50,22 +48,52 @@ void ResetPlayerForNewGame() {
   player.special_stock = 3;
 }
 
-int PassedCheckpoint() { return player.x >= kCheckpointX ? 1 : 0; }
-int ReachedBossGate() { return player.x >= kBossGateX ? 1 : 0; }
+void UpdatePlayerShooting() {
+  if (!ChargePlayerShot()) return;
+  ChargeEffects();
+  FirePlayerShots();
+}
+
+int PassedCheckpoint() { return player.x >= CurrentStage().checkpoint_x ? 1 : 0; }
+int ReachedBossGate() { return player.x >= CurrentStage().boss_gate_x ? 1 : 0; }
 
 // ---- handlers, one per phase --------------------------------------------------
 // The handlers of play are the one place that orders the layers of the
 // picture: every subsystem steps and draws in separate calls, and each layer
 // is drawn where it stands in the handler, over everything drawn before it.
 
+// The boot loads what the splash and the title show; the rest loads behind
+// the title once it is up, a part a frame (each a few milliseconds: a frame
+// in a window keeps its time), and a stage's start finishes whatever is
+// left, so a game started at once has it all. Before, the boot loaded
+// everything, and the title came up 70 ms of processor time later.
+enum { PARTS_BEHIND_THE_TITLE = 4 + SCENE_IMAGE_PARTS };
+static int parts_loaded_behind;
+static bool title_shown;  // the first title frame has been drawn
+
+static void LoadPartBehindTheTitle() {
+  int part = parts_loaded_behind;
+  if (part >= PARTS_BEHIND_THE_TITLE) return;
+  parts_loaded_behind++;
+  switch (part) {
+    case 0: LoadPlayerImages(); break;
+    case 1: CreateFontAndColors(); break;
+    case 2: LoadEffectImages(); break;
+    case 3: LoadEndScreenImages(); break;
+    default: LoadSceneImagesPart(part - 4); break;
+  }
+}
+
+static void FinishLoadingBehindTheTitle() {
+  while (parts_loaded_behind < PARTS_BEHIND_THE_TITLE) LoadPartBehindTheTitle();
+}
+
 static void Boot() {
-  LoadScreenImages();
+  LoadSplashImage();
   LoadTitleImages();
-  LoadSceneImages();
-  LoadPlayerImages();
-  CreateFontAndColors();
-  LoadEffectImages();
   LoadSoundEffects();
+  parts_loaded_behind = 0;
+  title_shown = false;
   fade_level = 0;
   screen_timer = 0;
   SetDrawBrightness(0, 0, 0);
@@ -76,7 +104,7 @@ static void Splash() {
   ResetPlayerForNewGame();
   StopSound(music.music_handle);
   DeleteSound(music.music_handle, 0);
-  RunScreenFader(STATE_TITLE_ENTRY_9);
+  if (RunScreenFader()) func_state = STATE_TITLE_ENTRY_9;
   DrawImage(0, 0, splash_image, 0);
 }
 
@@ -91,19 +119,25 @@ static void TitleEntry() {
   func_state = STATE_TITLE_10;
 }
 
+// TitleEntry has put stage_index at the stage a new game starts at.
 static void Title() {
   DrawImage(0, 0, title_back_image, 1);
-  RunTitleMenu();
+  switch (RunTitleMenu()) {
+    case TITLE_CHOICE_NONE: break;
+    case TITLE_CHOICE_START: func_state = STATE_LOAD_STAGE_11; break;
+    case TITLE_CHOICE_QUIT: func_state = STATE_QUIT_900; break;
+  }
 }
 
 static void LoadStage() {
   memset(bosses, 0, sizeof bosses);
-  stage_setup_table[stage_index]();
+  SetUpStage(CurrentStage());
   func_state = STATE_STAGE_START_19;
 }
 
 static void StageStart() {
-  stage_start_table[stage_index]();
+  FinishLoadingBehindTheTitle();
+  StartPlay(CurrentStage(), CurrentStage().start);
   LoadScript(stage_index, 1);
   func_state = STATE_OPENING_CONVERSATION_20;
 }
@@ -115,60 +149,82 @@ static void DrawStageAndPlayer() {
 
 static void OpeningConversation() {
   DrawStageAndPlayer();
-  RunScene(STATE_PLAY_30);
+  if (RunScene()) func_state = STATE_PLAY_30;
 }
 
 static void RestartAtStageStart() {
-  stage_start_table[stage_index]();
+  StartPlay(CurrentStage(), CurrentStage().start);
   state_timer = 0;
   func_state = STATE_PLAY_30;
 }
 
+// The phase a death sequence leads to, or the phase itself while it runs.
+static FuncState PhaseAfterDeath(DeathOutcome death) {
+  switch (death) {
+    case DEATH_NONE: break;
+    case DEATH_RESTART_AT_START: return STATE_RESTART_AT_STAGE_START_29;
+    case DEATH_RESTART_AT_CHECKPOINT: return STATE_RESTART_AT_CHECKPOINT_32;
+    case DEATH_GAME_OVER: return STATE_GAME_OVER_100;
+  }
+  return func_state;
+}
+
 // The player's own steps of a frame of play, up to the death checks.
-static void PlayerSteps() {
+static DeathOutcome PlayerSteps() {
   UpdatePlayer();
   UpdatePlayerShooting();
   CheckPlayerDeath();
-  RunDeathSequence();
+  DeathOutcome death = RunDeathSequence(CurrentStage().restart_x);
   DrawPlayerShots();
+  return death;
+}
+
+// Where the end of a death and the line of the next part of the stage meet in
+// one frame, the death wins: a player never walks on into the next part with
+// its restart or its game over forgotten. (A dying player stands still where
+// it fell, and a line crossed in that frame has already led on, so play meets
+// this only where a test sets it up.)
+static void FollowPlayOutcomes(DeathOutcome death, bool reached, FuncState next_part) {
+  if (death != DEATH_NONE) func_state = PhaseAfterDeath(death);
+  else if (reached) func_state = next_part;
 }
 
 static void PlayFirstPart() {
   if (state_timer == 20) StartReadyLabel();
   DrawStageAndPlayer();
-  PlayerSteps();
+  DeathOutcome death = PlayerSteps();
   UpdateEnemyWorld();
   UpdateEnemyShots();
   DrawEnemyShots();
   DrawEnemies();
   RunEffects();
   DrawEffects();
-  if (PassedCheckpoint()) func_state = STATE_BOSS_APPROACH_33;
+  FollowPlayOutcomes(death, PassedCheckpoint(), STATE_BOSS_APPROACH_33);
   state_timer += 1;
 }
 
 static void RestartAtCheckpoint() {
-  checkpoint_start_table[stage_index]();
+  StartPlay(CurrentStage(), CurrentStage().checkpoint);
   func_state = STATE_BOSS_APPROACH_33;
 }
 
-// Past the checkpoint enemy shots are neither moved nor drawn.
+// Past the checkpoint enemy shots are neither moved nor drawn, though they
+// still hit (kept: enemy-shots-frozen-past-checkpoint).
 static void PlayBossApproach() {
   DrawStageAndPlayer();
-  PlayerSteps();
+  DeathOutcome death = PlayerSteps();
   UpdateEnemyWorld();
   DrawEnemies();
   RunEffects();
   DrawEffects();
-  if (ReachedBossGate()) {
-    func_state = STATE_BOSS_ENTRANCE_40;
-    player.vx = 0;
-  }
+  bool at_gate = ReachedBossGate();
+  if (at_gate) player.vx = 0;
+  FollowPlayOutcomes(death, at_gate, STATE_BOSS_ENTRANCE_40);
   state_timer += 1;
 }
 
 // The view pans right to the arena. The upper bound 19801 lets the pan
-// overshoot to 19803 once before it settles on 19800.
+// overshoot to 19803 once before it settles on 19800 (kept: pan-overshoot).
 static void PanToArena() {
   if (player.scroll_x >= 19560 && player.scroll_x <= 19801) {
     player.scroll_x += 3;
@@ -179,7 +235,7 @@ static void PanToArena() {
 }
 
 static void BossEntrance() {
-  StartBossFight();
+  StartBossFight(CurrentStage().bosses);
   LoadScript(stage_index, 2);
   DrawStageAndPlayer();
   PanToArena();
@@ -188,7 +244,23 @@ static void BossEntrance() {
 static void BossConversation() {
   DrawStageAndPlayer();
   DrawBosses();
-  RunScene(STATE_BOSS_FIGHT_50);
+  if (RunScene()) func_state = STATE_BOSS_FIGHT_50;
+}
+
+// Where a death and the fall of the last boss meet in one frame. A death
+// already running, or ending in this frame, goes on to its restart or the
+// game over: only a living player wins. A life that ran out in the boss step
+// of this very frame (a touch or a bullet, after the death check) has not
+// killed the player yet, and the boss fell in the same frame: the win stands,
+// and the life is kept at 0, where the player lives on, never below it.
+static void FollowFightOutcomes(DeathOutcome death, bool bosses_down) {
+  if (death != DEATH_NONE) {
+    func_state = PhaseAfterDeath(death);
+    return;
+  }
+  if (!bosses_down || player.state < PLAYER_ACTIVE_2) return;
+  if (player.hp < 0) player.hp = 0;
+  func_state = STATE_BOSS_DEFEATED_59;
 }
 
 static void BossFight() {
@@ -197,13 +269,14 @@ static void BossFight() {
   UpdatePlayerShooting();
   DrawPlayerShots();
   CheckPlayerDeath();
-  RunDeathSequence();
-  UpdateBosses();
+  DeathOutcome death = RunDeathSequence(CurrentStage().restart_x);
+  bool bosses_down = UpdateBosses();
   DrawBosses();
   UpdatePatterns();
   DrawBossBullets();
   RunEffects();
   DrawEffects();
+  FollowFightOutcomes(death, bosses_down);
 }
 
 static void BossDefeated() {
@@ -217,9 +290,10 @@ static void BossDefeated() {
 static void VictoryConversation() {
   DrawStageAndPlayer();
   DrawBosses();
-  RunScene(STATE_STAGE_FADE_OUT_61);
+  if (RunScene()) func_state = STATE_STAGE_FADE_OUT_61;
 }
 
+// fade_level runs on below 0 to -47 (kept: fade-below-zero).
 static void StageFadeOut() {
   DrawStageAndPlayer();
   fade_level -= 1;
@@ -229,13 +303,13 @@ static void StageFadeOut() {
 
 static void NextStage() {
   stage_index += 1;
-  func_state = stage_index >= 4 ? STATE_ENDING_START_79 : STATE_LOAD_STAGE_11;
+  func_state = stage_index >= STAGE_COUNT ? STATE_ENDING_START_79 : STATE_LOAD_STAGE_11;
 }
 
 static void EndingStart() {
   StopSound(music.music_handle);
   fade_level = 255;
-  LoadScript(4, 1);
+  LoadScript(kEndingScripts, 1);
   stage_index = 0;
   DrawPlayer();
   func_state = STATE_ENDING_PART1_80;
@@ -243,25 +317,27 @@ static void EndingStart() {
 
 static void EndingPart1() {
   DrawImage(0, 0, ending_back_images[0], 0);
-  RunScene(STATE_ENDING_LOAD_PART2_81);
+  if (RunScene()) func_state = STATE_ENDING_LOAD_PART2_81;
 }
 
 static void EndingLoadPart2() {
-  LoadScript(4, 2);
+  LoadScript(kEndingScripts, 2);
   func_state = STATE_ENDING_PART2_82;
 }
 
 static void EndingPart2() {
   DrawImage(0, 0, ending_back_images[1], 0);
-  RunScene(STATE_ENDING_LOAD_PART3_83);
+  if (RunScene()) func_state = STATE_ENDING_LOAD_PART3_83;
 }
 
 static void EndingLoadPart3() {
-  LoadScript(4, 3);
+  LoadScript(kEndingScripts, 3);
   func_state = STATE_ENDING_PART3_84;
 }
 
-static void EndingPart3() { RunScene(STATE_ENDING_FADE_89); }
+static void EndingPart3() {
+  if (RunScene()) func_state = STATE_ENDING_FADE_89;
+}
 
 static void EndingFade() {
   StopSound(music.music_handle);
@@ -271,7 +347,7 @@ static void EndingFade() {
 }
 
 static void EndPicture() {
-  RunScreenFader(STATE_BACK_TO_START_102);
+  if (RunScreenFader()) func_state = STATE_BACK_TO_START_102;
   DrawImage(0, 0, end_image, 0);
 }
 
@@ -281,7 +357,7 @@ static void GameOver() {
 }
 
 static void GameOverPicture() {
-  RunScreenFader(STATE_BACK_TO_START_102);
+  if (RunScreenFader()) func_state = STATE_BACK_TO_START_102;
   DrawImage(0, 0, gameover_image, 0);
 }
 
@@ -364,11 +440,24 @@ PauseMenu PauseMenuOf(FuncState state) {
   return row ? row->pause_menu : nullptr;
 }
 
+// A game left for the title from a pause: nothing of it goes on into the
+// next. A special attack is put away as a won fight puts it away (or its
+// bursts, shake and hits would run on into the next game's first frames), the
+// bullets are dropped, the next conversations start from their first line and
+// the stage is forgotten.
+static void LeaveGameForTitle() {
+  EndSpecialAttack();
+  memset(boss_patterns, 0, sizeof boss_patterns);
+  RewindScene();
+  stage_index = 0;
+  func_state = STATE_SPLASH_1;
+}
+
 // Runs after everything of the frame is drawn and before it is shown, so the
 // snapshot is exactly the frame the player saw when pausing. The frame that
-// pauses shows no menu yet and cannot resume. Resuming wins over whatever the
-// menu chose in the same frame; only a game really left for the title forgets
-// the stage it was on.
+// pauses shows no menu yet and cannot resume. Where the pause button and a
+// menu choice meet in one frame, resuming wins and the choice does nothing
+// (the menu still puts its cursor back to the top).
 void UpdatePause() {
   FuncState paused = PausedPhaseOf(func_state);
   if (paused != func_state) {
@@ -385,13 +474,12 @@ void UpdatePause() {
   switch (choice) {
     case PAUSE_CHOICE_NONE: break;
     case PAUSE_CHOICE_RESUME: func_state = ResumedPhaseOf(func_state); break;
-    case PAUSE_CHOICE_TITLE:
-      func_state = STATE_SPLASH_1;
-      stage_index = 0;
-      break;
+    case PAUSE_CHOICE_TITLE: LeaveGameForTitle(); break;
     case PAUSE_CHOICE_QUIT: func_state = STATE_QUIT_900; break;
   }
 }
+
+void StartAtBoot() { func_state = STATE_BOOT_0; }
 
 int RunStateHandler() {
   if (func_state == STATE_QUIT_900) return 1;
@@ -405,19 +493,38 @@ int RunStateHandler() {
 
 static void DrawFrameRateReadout() {
   if (avg_frame_ms == 0) return;
-  DrawText(0, 464, MakeColor(0, 0, 0), "[%.1f]", 1000 / avg_frame_ms);
+  DrawText(0, SCREEN_H - 16, MakeColor(0, 0, 0), "[%.1f]", 1000 / avg_frame_ms);
+}
+
+// The assist speed slows play only, the phases in which the player moves and
+// fights: the title, the menus, the conversations and the screens between
+// run at full speed.
+static int FrameSpeed(FuncState ran) {
+  switch (ran) {
+    case STATE_PLAY_30:
+    case STATE_BOSS_APPROACH_33:
+    case STATE_BOSS_ENTRANCE_40:
+    case STATE_BOSS_FIGHT_50: return game_options.speed;
+    default: return SPEED_MAX;
+  }
 }
 
 int RunFrame() {
   SampleKeyboard();
   SamplePad();
   memset(se_request, 0, sizeof se_request);
+  FuncState ran = func_state;
+  bool title_up = title_shown;
+  title_shown = title_shown || func_state == STATE_TITLE_10;
   if (RunStateHandler()) return 1;
+  if (title_up) LoadPartBehindTheTitle();
+  CountRunFrame(ran);
+  DrawRunOverlays(ran);
   DrawFrameRateReadout();
   UpdateMusic();
   PlayRequestedSounds();
   UpdatePause();
-  PaceFrame();
+  PaceFrame(FrameSpeed(ran));
   FlipScreen();
   return 0;
 }

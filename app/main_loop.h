@@ -4,12 +4,13 @@
 #include "core/phase.h"
 #include "scene/pause.h"
 
-typedef void (*StageRoutine)();
-extern const StageRoutine stage_setup_table[4];
-extern const StageRoutine stage_start_table[4];
-extern const StageRoutine checkpoint_start_table[4];
-
 void ResetPlayerForNewGame();
+// The player's shooting in a frame of play: the charge counts, shows (its
+// particles, glow and sound) and is let go as shots. Put together here, as the
+// charge's effects lie above the player.
+void UpdatePlayerShooting();
+// Whether the player has passed the current stage's checkpoint line, or
+// reached its boss gate (stage_rows).
 int PassedCheckpoint();
 int ReachedBossGate();
 
@@ -21,6 +22,9 @@ PauseMenu PauseMenuOf(FuncState state);      // the menu over a paused phase, or
 
 // Pausing, the pause menus and resuming: the pause column of the state table.
 void UpdatePause();
+
+// The phase machine at its first phase, as the program starts.
+void StartAtBoot();
 
 // Runs the handler of the current phase. Returns 1 when the game must end at
 // once (phase 900), else 0.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/game_options.h"
+#include "core/phase.h"
 
 static int ParseCount(const char* text, long long* out) {
   if (!text || !*text) return 0;
@@ -60,7 +61,7 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
     } else if (!strcmp(arg, "--frames") && ParseCount(value, &number) && number > 0) {
       o->frames = number, i++;
     } else if (!strcmp(arg, "--stage") && ParseCount(value, &number) && number >= 1 &&
-               number <= 4) {
+               number <= STAGE_COUNT) {
       o->stage = (int)number, i++;
     } else if (!strcmp(arg, "--trace") && value) {
       o->trace_path = value, i++;
@@ -70,6 +71,10 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
       o->has_language = 1, i++;
     } else if (!strcmp(arg, "--speed") && ParseSpeed(value, &o->speed)) {
       o->has_speed = 1, i++;
+    } else if (!strcmp(arg, "--progress") && value) {
+      o->progress_path = value, i++;
+    } else if (!strcmp(arg, "--assist") && ParseAssists(value, &o->assists)) {
+      o->has_assists = 1, i++;
     } else if (!strcmp(arg, "--trace-only") && value) {
       o->trace_only = value, i++;
     } else if (!strcmp(arg, "--screenshot") && o->screenshot_count < MAX_SCREENSHOTS &&

@@ -25,13 +25,16 @@ struct Options {
   const char* trace_path;   // --trace FILE
   const char* timings_path; // --timings FILE
   const char* trace_only;   // --trace-only KEYS
-  int stage;                // --stage N: 1..4, 0 = from the first
+  int stage;                // --stage N: 1..STAGE_COUNT, 0 = from the first
   int screenshot_count;
   Screenshot screenshots[MAX_SCREENSHOTS];
   int has_language;
   int language;             // --lang ja|en (GameLanguage)
   int has_speed;
   int speed;                // --speed N, percent of full speed
+  int has_assists;
+  int assists;              // --assist LIST (AssistBit mask)
+  const char* progress_path;  // --progress FILE
 };
 
 // Fills `options` from argv. Returns 0 on success; otherwise writes a message

@@ -10,6 +10,9 @@ int cycle_start_ms;
 int last_frame_ms;
 int frame_ms_history[60];
 double avg_frame_ms;
+double pace_run_start_ms;
+int pace_run_start_index;
+int pace_run_speed;
 
 static FILE* timing_log;
 static int timing_log_open;
@@ -36,23 +39,35 @@ static void WriteTimingLine(int wait) {
 }
 
 // The assist speed stretches the schedule: at speed s a frame's slot is
-// 1000/60 ms * 100/s and a cycle of 60 frames lasts 100000/s ms. At full speed
-// these are exactly 1000/60 (16.666666666666668) and 1000.
-static double FrameSlotMs() { return 100000.0 / (60.0 * game_options.speed); }
-static int CycleMs() { return 100000 / game_options.speed; }
+// 1000/60 ms * 100/s, so at full speed exactly 1000/60 (16.666666666666668)
+// and a cycle of 60 frames 1000 ms. Frames of one speed are due at whole
+// slots from the point where that speed began in the cycle (the cycle's
+// start, normally), so a run at one speed keeps the schedule it always had.
+static double FrameSlotMs(int speed) { return 100000.0 / (60.0 * speed); }
 
-static int ComputeWait() {
-  if (frame_index != 0) {
-    double due = frame_index * FrameSlotMs() + cycle_start_ms;
-    return (int)due - GetMilliseconds(0);
+
+// The frame's place in the cycle counts from 1 to 60: frame_index 0 closes
+// the cycle begun at cycle_start_ms.
+static int ComputeWait(int speed) {
+  if (frame_index == 0 && last_frame_ms == 0) return 0;
+  int place = frame_index == 0 ? 60 : frame_index;
+  if (place == 1) {
+    pace_run_start_ms = cycle_start_ms;
+    pace_run_start_index = 0;
+    pace_run_speed = speed;
+  } else if (speed != pace_run_speed) {
+    pace_run_start_ms += (place - 1 - pace_run_start_index) * FrameSlotMs(pace_run_speed);
+    pace_run_start_index = place - 1;
+    pace_run_speed = speed;
   }
-  if (last_frame_ms == 0) return 0;
-  return cycle_start_ms + CycleMs() - GetMilliseconds(0);
+  double due = (place - pace_run_start_index) * FrameSlotMs(speed) + pace_run_start_ms;
+  return (int)due - GetMilliseconds(0);
 }
 
-void PaceFrame() {
+void PaceFrame(int speed) {
+  if (speed < SPEED_MIN || speed > SPEED_MAX) speed = SPEED_MAX;
   if (!timing_log_open) OpenTimingLog();
-  int wait = ComputeWait();
+  int wait = ComputeWait(speed);
   WriteTimingLine(wait);
   if (wait > 0) SleepMilliseconds(wait);
   int now = GetMilliseconds(0);

@@ -7,7 +7,14 @@ extern int cycle_start_ms;
 extern int last_frame_ms;
 extern int frame_ms_history[60];
 extern double avg_frame_ms;
+// The frames of the cycle at one speed are due at whole slots from the due
+// time of the frame before them (its place in the cycle given too).
+extern double pace_run_start_ms;
+extern int pace_run_start_index;
+extern int pace_run_speed;
 
 enum { TIMING_LOG_FRAMES = 600 };  // the log stops growing after this many lines
 
-void PaceFrame();
+// Paces the frame just run at `speed` percent of full speed (SPEED_MIN..
+// SPEED_MAX): its slot of the schedule is 1000/60 ms * 100/speed.
+void PaceFrame(int speed);

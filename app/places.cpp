@@ -61,4 +61,5 @@ static int PlayerPath(int kind, const char* rest, char* out, int size) {
 
 int SettingsPath(char* out, int size) { return PlayerPath(KIT_PLAYER_SETTINGS, "settings.ini", out, size); }
 int ScreenshotDir(char* out, int size) { return PlayerPath(KIT_PLAYER_DATA, "screenshots", out, size); }
+int ProgressPath(char* out, int size) { return PlayerPath(KIT_PLAYER_DATA, "progress.ini", out, size); }
 int LogPath(char* out, int size) { return PlayerPath(KIT_PLAYER_DATA, "grelvane.log", out, size); }

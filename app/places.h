@@ -29,6 +29,9 @@ int SettingsPath(char* out, int size);
 // $XDG_DATA_HOME/grelvane/screenshots (~/.local/share/grelvane/screenshots);
 // on Windows %LOCALAPPDATA%\grelvane\screenshots.
 int ScreenshotDir(char* out, int size);
+// $XDG_DATA_HOME/grelvane/progress.ini (~/.local/share/grelvane/progress.ini);
+// on Windows %LOCALAPPDATA%\grelvane\progress.ini.
+int ProgressPath(char* out, int size);
 // Where stderr is also kept on a system whose programs have no terminal
 // (Windows): %LOCALAPPDATA%\grelvane\grelvane.log.
 int LogPath(char* out, int size);

@@ -4,20 +4,19 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/conditions.h"
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/places.h"
+#include "app/records.h"
 #include "app/trace.h"
 #include "core/game_options.h"
 #include "core/input.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "core/texts.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
-
-#ifndef GRELVANE_VERSION
-#define GRELVANE_VERSION "unknown"
-#endif
 
 static const char kUsage[] =
     "usage: grelvane [OPTION]...\n"
@@ -40,10 +39,13 @@ static const char kUsage[] =
     "  --trace-only KEYS   with --trace: only these keys (comma-separated)\n"
     "  --timings FILE      write each frame's work (us) and pacing wait (ms) to FILE\n"
     "  --screenshot N:FILE write the picture of frame N to FILE as a PNG (repeatable)\n"
+    "  --progress FILE     read and write progress and records in FILE (replays and\n"
+    "                      headless runs keep none otherwise)\n"
     "\n"
     "Assists:\n"
     "  --lang ja|en        the language of the texts and conversations\n"
     "  --speed 50..100     run the game at this share of its full speed, in percent\n"
+    "  --assist LIST       invincible, specials, calm (comma-separated), or none\n"
     "  --stage N           practice: every new game begins at stage N (1..4)\n"
     "\n"
     "Settings are read from $XDG_CONFIG_HOME/grelvane/settings.ini\n"
@@ -52,6 +54,11 @@ static const char kUsage[] =
 static Options options;
 static Settings settings;
 static Replay replay;  // large: kept out of the stack
+static const Replay* playing;       // the replay being played, if any
+static int next_change;             // its next "at FRAME" line to apply
+static bool recording;              // a recording is being made
+static Conditions conditions_seen;  // the conditions as the recording last wrote them
+static long long passes;            // passes of the loop since the start: the next frame's number
 
 static int AskWindowMode() {
   if (options.window || options.headless) return 1;
@@ -62,13 +69,129 @@ static int AskWindowMode() {
   return answer == ID_NO;
 }
 
-// The command line has the last word over the settings.
-static void ChooseGameOptions() {
+// The player's preferences, which change how the game looks and runs but not
+// what a frame does: the settings, then the options. They apply to replays too.
+static void ChoosePreferences() {
   ResetGameOptions();
-  game_options.language = settings.language;
   game_options.speed = settings.speed;
-  if (options.has_language) game_options.language = options.language;
+  game_options.start_stage = settings.start_stage;
+  game_options.timer = settings.timer;
+  game_options.calm = settings.calm;
   if (options.has_speed) game_options.speed = options.speed;
+  if (options.has_assists) game_options.calm = (options.assists & ASSIST_CALM) != 0;
+}
+
+// The conditions an option gives, kind by kind; false for a kind it leaves.
+static bool OptionCondition(int kind, Conditions* c) {
+  switch (kind) {
+    case CONDITION_STAGE:
+      if (options.stage) c->stage = options.stage;
+      return options.stage != 0;
+    case CONDITION_LANG:
+      if (options.has_language) c->language = options.language;
+      return options.has_language;
+    case CONDITION_ASSIST:  // --assist names the whole list: calm alone means none of these
+      if (options.has_assists) c->assists = options.assists & ASSISTS_IN_PLAY;
+      return options.has_assists;
+    default: return false;
+  }
+}
+
+// The stage a new game of a live run begins at, from the settings: a stage
+// already reached, else the first.
+static int SettingsStartStage() {
+  if (settings.start_stage <= progress.reached) return settings.start_stage;
+  fprintf(stderr, "grelvane: start_stage %d ignored: stage %d has not been reached yet\n", settings.start_stage,
+          settings.start_stage);
+  return START_STAGE_MIN;
+}
+
+// A live run: the settings, then the options.
+static Conditions LiveConditions() {
+  Conditions c = kDefaultConditions;
+  c.stage = SettingsStartStage();
+  c.language = settings.language;
+  c.assists = (settings.invincible ? ASSIST_INVINCIBLE : 0) | (settings.specials ? ASSIST_SPECIALS : 0);
+  for (int kind = 0; kind < CONDITION_KINDS; kind++) OptionCondition(kind, &c);
+  return c;
+}
+
+// A replay: what the file states. An option for a condition the file does not
+// state applies; one that contradicts it is named and ignored. The settings
+// never apply, so a replay plays the same on every machine. A value the game
+// does not take stops the program, as a malformed line does.
+static Conditions ReplayConditions(const char* path) {
+  Conditions c = kDefaultConditions;
+  for (int kind = 0; kind < CONDITION_KINDS; kind++) {
+    Conditions option = c;
+    bool given = OptionCondition(kind, &option);
+    const char* stated = ReplayConditionValue(&replay, ConditionName(kind));
+    if (!stated) {
+      if (given) c = option;
+      continue;
+    }
+    ParseCondition(kind, stated, &c);
+    char said[REPLAY_VALUE_MAX], asked[REPLAY_VALUE_MAX];
+    if (given && !SameCondition(c, option, kind))
+      fprintf(stderr, "grelvane: the option for %s %s ignored: the replay says %s %s\n", ConditionName(kind),
+              FormatCondition(option, kind, asked, sizeof asked), ConditionName(kind),
+              FormatCondition(c, kind, said, sizeof said));
+  }
+  const char* version = ReplayConditionValue(&replay, "version");
+  if (version && strcmp(version, GameVersion()) != 0)
+    fprintf(stderr, "grelvane: %s was recorded by version %s; this is version %s\n", path, version,
+            GameVersion());
+  return c;
+}
+
+// Every condition line of the replay must hold a value the game takes.
+static bool CheckReplayConditions(char* error, int error_size) {
+  const ReplayCondition* lists[] = {replay.conditions, replay.changes};
+  const int counts[] = {replay.condition_count, replay.change_count};
+  for (int l = 0; l < 2; l++) {
+    for (int i = 0; i < counts[l]; i++) {
+      const ReplayCondition& line = lists[l][i];
+      Conditions scratch = kDefaultConditions;
+      int kind = ConditionNamed(line.name);
+      if (kind < 0 || ParseCondition(kind, line.value, &scratch)) continue;  // the version: any word
+      snprintf(error, (size_t)error_size, "replay line %d: %s cannot be \"%s\"", line.line, line.name, line.value);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The replay's "at FRAME" lines of this frame, before its keys are read.
+static void ApplyReplayChanges(long long frame) {
+  for (; playing && next_change < playing->change_count && playing->changes[next_change].frame <= frame;
+       next_change++) {
+    const ReplayCondition& line = playing->changes[next_change];
+    Conditions c = CurrentConditions();
+    int kind = ConditionNamed(line.name);
+    if (ParseCondition(kind, line.value, &c)) ApplyCondition(c, kind);
+  }
+}
+
+// A condition changed since the last frame (from the options screen) goes into
+// the recording before the keys of this frame.
+static void RecordConditionChanges() {
+  if (!recording) return;
+  Conditions now = CurrentConditions();
+  char value[REPLAY_VALUE_MAX];
+  for (int kind = 0; kind < CONDITION_KINDS; kind++)
+    if (!SameCondition(now, conditions_seen, kind))
+      KitRecordChange(ConditionName(kind), FormatCondition(now, kind, value, sizeof value));
+  conditions_seen = now;
+}
+
+void StartRecording(const char* path, uint32_t seed) {
+  KitRecordTo(path, seed);
+  conditions_seen = CurrentConditions();
+  char value[REPLAY_VALUE_MAX];
+  for (int kind = 0; kind < CONDITION_KINDS; kind++)
+    KitRecordCondition(ConditionName(kind), FormatCondition(conditions_seen, kind, value, sizeof value));
+  KitRecordCondition("version", GameVersion());
+  recording = true;
 }
 
 static uint32_t ChooseSeed() {
@@ -92,7 +215,13 @@ static bool RunIsOver(long long frames_done) {
   return options.headless && options.replay_path && frames_done >= replay.total_frames;
 }
 
+// The conditions of the coming frame are settled before its keys are read:
+// the replay's changes applied, or a change made since the last frame (from
+// the options screen) recorded.
 int RunLoopPass() {
+  ApplyReplayChanges(passes);
+  RecordConditionChanges();
+  passes++;
   if (PumpMessages() != 0 || ClearScreen() != 0) return 1;
   return RunFrame();  // phase 900: quit at once
 }
@@ -110,13 +239,15 @@ static void RunLoop(FILE* trace) {
     if (RunIsOver(++frame)) break;
 }
 
-int StartGame();  // the kit and the first phase; below, beside the real program's start
+static int StartKit();  // below, beside the real program's start
 
 int StartGame(int windowed, uint32_t seed, int stage) {
   SeedRandom(seed);
   if (windowed) ChangeWindowMode(1);
-  if (StartGame() != 0) return -1;
+  if (StartKit() != 0) return -1;
   new_game_stage = stage > 0 ? stage - 1 : 0;
+  passes = 0;
+  playing = nullptr, next_change = 0, recording = false;
   return 0;
 }
 
@@ -163,7 +294,8 @@ static int FindData(DataSearch* search) {
   return 0;
 }
 
-int StartGame() {
+// The kit, the buttons and the first phase.
+static int StartKit() {
   SetWindowTitle("Grelvane");
   if (KitInit() == -1) return -1;
   // The kit's threads must be gone before the program ends.
@@ -172,7 +304,7 @@ int StartGame() {
     return -1;
   }
   InitButtons();
-  func_state = STATE_BOOT_0;
+  StartAtBoot();
   return 0;
 }
 
@@ -190,7 +322,8 @@ int GameMain(int argc, char** argv) {
     return 2;
   }
   if (options.help || options.version) {
-    fputs(options.help ? kUsage : "grelvane " GRELVANE_VERSION "\n", stdout);
+    if (options.help) fputs(kUsage, stdout);
+    else printf("grelvane %s\n", GameVersion());
     return 0;
   }
   KeepLog();
@@ -198,11 +331,23 @@ int GameMain(int argc, char** argv) {
   ReadSettings(settings_path, sizeof settings_path);
   static DataSearch search;
   if (!FindData(&search)) return 1;
-  if (options.replay_path && !LoadReplayFile(options.replay_path, &replay, error, sizeof error)) {
+  if (options.replay_path && (!LoadReplayFile(options.replay_path, &replay, error, sizeof error) ||
+                              !CheckReplayConditions(error, sizeof error))) {
     fprintf(stderr, "grelvane: %s\n", error);
     return 2;
   }
-  ChooseGameOptions();
+  ChoosePreferences();
+  // A player's own games keep progress and records; replays and headless runs
+  // only in a file named for them.
+  static char progress_file[PLACE_MAX];
+  const char* progress_at = options.progress_path;
+  if (!progress_at && !options.replay_path && !options.headless && ProgressPath(progress_file, sizeof progress_file))
+    progress_at = progress_file;
+  UseProgressFile(progress_at);
+  Conditions conditions = kDefaultConditions;
+  if (options.replay_path) conditions = ReplayConditions(options.replay_path);
+  else conditions = LiveConditions();
+  ApplyConditions(conditions);
   KitHostConfig config;
   config.headless = options.headless;
   config.nodraw = options.nodraw;
@@ -219,13 +364,13 @@ int GameMain(int argc, char** argv) {
   if (ScreenshotDir(screenshot_dir, sizeof screenshot_dir)) config.screenshot_dir = screenshot_dir;
   KitConfigure(config);
   uint32_t seed = ChooseSeed();
-  if (StartGame(AskWindowMode(), seed, options.stage) != 0) {
+  if (StartGame(AskWindowMode(), seed, conditions.stage) != 0) {
     KitReportFatal("grelvane: the window or the sound could not be opened.\n");
     return -1;
   }
 
-  if (options.replay_path) KitUseReplay(&replay);
-  if (options.record_path) KitRecordTo(options.record_path, seed);
+  if (options.replay_path) KitUseReplay(playing = &replay);
+  if (options.record_path) StartRecording(options.record_path, seed);
   if (options.timings_path && KitTimingsTo(options.timings_path) != 0)
     fprintf(stderr, "grelvane: cannot write timings %s\n", options.timings_path);
   FILE* trace = nullptr;
@@ -235,5 +380,6 @@ int GameMain(int argc, char** argv) {
   RunLoop(trace);
   if (trace) fclose(trace);
   KitEnd();
+  playing = nullptr, recording = false;
   return 0;
 }

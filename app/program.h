@@ -16,6 +16,10 @@ int GameMain(int argc, char** argv);
 // `stage` (1..4; 0 for the first). The kit must be configured already.
 // Returns 0, or -1 when the kit cannot start.
 int StartGame(int windowed, uint32_t seed, int stage);
+// Records the run's keys into `path` from now on (written at KitEnd), with
+// `seed` and the conditions in force; a condition changed between two frames
+// (SetLanguage, SetAssists, a new game's stage) goes in as an "at FRAME" line.
+void StartRecording(const char* path, uint32_t seed);
 // One pass of the frame loop, then the frame's line of `trace` (if given) as
 // frame number `frame`, and the frame's messages are dropped. Returns 1 when
 // the program must end: the window closed or the player quit.

@@ -10,6 +10,7 @@
 #include "boss/patterns.h"
 #include "core/game_options.h"
 #include "core/input.h"
+#include "core/progress.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
 #include "enemy/enemy_shots.h"
@@ -21,7 +22,7 @@
 #include "scene/screens.h"
 #include "scene/script.h"
 #include "stage/stage_setup.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 #define RECORD(r) {#r, &(r), (int)sizeof(r), 0}
 #define NEW_GAME_RECORD(r) {#r, &(r), (int)sizeof(r), 1}
@@ -32,13 +33,14 @@ const WorldRecord world_records[] = {
     // the phase machine and its counters
     RECORD(func_state), RECORD(stage_index), RECORD(fade_level), RECORD(screen_timer),
     RECORD(state_timer), RECORD(pause_snapshot), RECORD(new_game_stage), RECORD(game_options),
+    RECORD(run_clock),
     // input
     RECORD(key_count), RECORD(pad_count), RECORD(btn_down), RECORD(btn_left), RECORD(btn_right),
     RECORD(btn_up), RECORD(btn_shot), RECORD(btn_skip), RECORD(btn_jump), RECORD(btn_special),
     RECORD(btn_pause),
     // frame pacing
     RECORD(frame_index), RECORD(cycle_start_ms), RECORD(last_frame_ms), RECORD(frame_ms_history),
-    RECORD(avg_frame_ms),
+    RECORD(avg_frame_ms), RECORD(pace_run_start_ms), RECORD(pace_run_start_index), RECORD(pace_run_speed),
     // sound and music
     RECORD(se_request), RECORD(se_handle), RECORD(music), RECORD(music_path),
     // font and colours

@@ -96,3 +96,18 @@ consteval SheetLoad SheetInto(int (&slots)[N], const char* path) {
 
 // Cuts the sheet into its slots with the kit.
 void LoadSheet(const SheetLoad& sheet);
+
+// One picture or one sheet and the slots it goes into; a single picture
+// (LoadImage) has frames 0.
+typedef SheetLoad PictureLoad;
+constexpr PictureLoad Single(int* slot, const char* path) { return {slot, {path, 0, 0, 0}}; }
+
+// A list of pictures loaded one after another, in its order.
+struct PictureList {
+  const PictureLoad* rows;
+  int count;
+};
+template <int N>
+constexpr PictureList ListOf(const PictureLoad (&rows)[N]) {
+  return {rows, N};
+}

@@ -51,7 +51,7 @@ void LoadSoundEffects() {
 }
 
 // A repeated effect starts again from the top rather than piling up; the enemy
-// attack is the one effect that is never cut short.
+// attack is the one effect that is never cut short (kept: enemy-attack-sound-uncut).
 void PlayRequestedSounds() {
   for (int slot = 0; slot < SE_SLOTS; slot++) {
     if (!se_request[slot]) continue;
@@ -77,7 +77,8 @@ void LoadMusic(const char* kind, int number) {
 }
 
 // The loop start is read after LoadMusic has cleared the record, so every
-// piece loops from its beginning whatever a stage start stored before.
+// piece loops from its beginning whatever a stage start stored before
+// (kept: music-loops-from-start).
 static void ReplaceMusic(const char* kind, int number, int MusicRecord::*loop_start) {
   StopSound(music.music_handle);
   DeleteSound(music.music_handle, 0);

@@ -21,8 +21,10 @@ struct Save {
   long long frames;              // keys committed when it was saved
 };
 
-// Starts the game as the program does. -1 when the kit cannot start.
-int StartSession(const char* data_dir, uint32_t seed, int stage);
+// Starts the game as the program does, new games beginning at `stage` (0 or
+// 1..4) in `language` (GameLanguage) with `assists` (the AssistBit mask, the
+// bits that change play). -1 when the kit cannot start.
+int StartSession(const char* data_dir, uint32_t seed, int stage, int language, int assists);
 // Runs one frame with `keys` held and commits them.
 void Step(uint16_t keys);
 uint16_t LastKeys();
@@ -32,7 +34,8 @@ void RestoreSession(const Save& save);  // forgets the keys committed since
 // Plays every committed key again from the boot, calling `after_frame` after
 // each frame: the run as the real program will see it.
 void RerunFromBoot(const std::function<void()>& after_frame);
-// The committed keys as a replay file with its seed and notes.
+// The committed keys as a replay file with its seed, the session's conditions
+// (so the file plays the same with no option given) and notes.
 int WriteSessionReplay(const char* path, uint32_t seed, const char* notes);
 int ReplayLines();
 

@@ -45,7 +45,7 @@ static const float kDeadZone = 6;
 static const BossRecord* Target() {
   const BossRecord* best = nullptr;
   for (const BossRecord& b : bosses)
-    if (b.state > 0 && (!best || std::fabs(b.x - player.x) < std::fabs(best->x - player.x)))
+    if (b.state != BOSS_ABSENT_0 && (!best || std::fabs(b.x - player.x) < std::fabs(best->x - player.x)))
       best = &b;
   return best;
 }

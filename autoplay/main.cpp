@@ -2,7 +2,8 @@
 // with --stage) by searching for keys, and writes them as a replay that the
 // game plays back to the same end.
 //
-//   autoplay [--data DIR] [--seed N] [--stage N] [--budget SECONDS] --out FILE
+//   autoplay [--data DIR] [--seed N] [--stage N] [--lang ja|en] [--assist LIST]
+//            [--budget SECONDS] --out FILE
 #include <time.h>
 
 #include <cstdio>
@@ -13,18 +14,23 @@
 #include "app/main_loop.h"
 #include "autoplay/autoplay.h"
 #include "boss/boss.h"
+#include "core/game_options.h"
+#include "effect/effect.h"
 #include "player/player.h"
 
 struct Settings {
   const char* data_dir = ".";
   uint32_t seed = 1;
   int stage = 0;  // 0: the whole game
+  int language = LANGUAGE_JA;
+  int assists = 0;  // AssistBit mask
   double budget = 1200;
   const char* out = nullptr;
 };
 
 static const char kUsage[] =
-    "usage: autoplay [--data DIR] [--seed N] [--stage N] [--budget SECONDS] --out FILE\n";
+    "usage: autoplay [--data DIR] [--seed N] [--stage N] [--lang ja|en] [--assist LIST]\n"
+    "                [--budget SECONDS] --out FILE\n";
 
 static bool ParseNumber(const char* text, double low, double high, double* out) {
   if (!text || !*text) return false;
@@ -44,8 +50,12 @@ static bool ParseSettings(int argc, char** argv, Settings* s) {
       s->data_dir = value, i++;
     } else if (!strcmp(arg, "--seed") && ParseNumber(value, 0, 4294967295.0, &v)) {
       s->seed = (uint32_t)v, i++;
-    } else if (!strcmp(arg, "--stage") && ParseNumber(value, 1, 4, &v) && v == (int)v) {
+    } else if (!strcmp(arg, "--stage") && ParseNumber(value, 1, STAGE_COUNT, &v) && v == (int)v) {
       s->stage = (int)v, i++;
+    } else if (!strcmp(arg, "--lang") && ParseLanguage(value, &s->language)) {
+      i++;
+    } else if (!strcmp(arg, "--assist") && ParseAssists(value, &s->assists)) {
+      i++;
     } else if (!strcmp(arg, "--budget") && ParseNumber(value, 1, 1e7, &v)) {
       s->budget = v, i++;
     } else if (!strcmp(arg, "--out") && value) {
@@ -82,7 +92,7 @@ static void PrintProgress(double started, const char* note) {
 
 // Plays until the end, or until the search is stuck or out of time (then
 // says where and returns false).
-static bool Play(const Settings& s, double started, double search_seconds[4]) {
+static bool Play(const Settings& s, double started, double search_seconds[STAGE_COUNT]) {
   bool ending_seen = false, in_play = false, in_fight = false;
   int lives = -1;
   double last_print = 0, last = Now();
@@ -107,7 +117,7 @@ static bool Play(const Settings& s, double started, double search_seconds[4]) {
       Step(MenuKeys());
     }
     double now = Now();
-    search_seconds[stage_index >= 0 && stage_index < 4 ? stage_index : 3] += now - last;
+    search_seconds[stage_index >= 0 && stage_index < STAGE_COUNT ? stage_index : STAGE_COUNT - 1] += now - last;
     last = now;
     if (result == SEARCH_STUCK) {
       PrintProgress(started, where);
@@ -133,7 +143,7 @@ struct StageFigures {
 };
 
 struct Summary {
-  StageFigures stages[4];
+  StageFigures stages[STAGE_COUNT];
   std::string milestones;  // one line per change of phase
   bool finished = false;
 };
@@ -148,8 +158,10 @@ static std::string Milestone(long long frame) {
   return line;
 }
 
+// A special attack counts when it starts (with the specials assist the stock
+// never falls).
 static void Summarize(int stage, Summary* sum) {
-  int state = -1, lives = player.lives, stock = 0;
+  int state = -1, lives = player.lives, attacking = 0;
   bool ending_seen = false;
   RerunFromBoot([&] {
     const long long frame = FramesRun() - 1;
@@ -158,15 +170,15 @@ static void Summarize(int stage, Summary* sum) {
     sum->finished = Finished(stage, &ending_seen);
     // The load that ends a one-stage run belongs to the stage after it.
     bool on_stage = func_state >= STATE_LOAD_STAGE_11 && func_state <= STATE_NEXT_STAGE_62 &&
-                    stage_index >= 0 && stage_index < 4 && !sum->finished;
+                    stage_index >= 0 && stage_index < STAGE_COUNT && !sum->finished;
     if (on_stage) {
       StageFigures& f = sum->stages[stage_index];
       f.frames++;
       if (player.lives < lives) f.lives_lost++;
-      if (player.special_stock < stock) f.specials++;
+      if (special_active && !attacking) f.specials++;
     }
     lives = player.lives;
-    stock = player.special_stock;
+    attacking = special_active;
   });
 }
 
@@ -178,7 +190,7 @@ static std::string Figures(const Summary& sum, const double* search_seconds) {
   StageFigures total;
   double total_seconds = 0;
   char line[120];
-  for (int i = 0; i < 4; i++) {
+  for (int i = 0; i < STAGE_COUNT; i++) {
     const StageFigures& f = sum.stages[i];
     if (!f.frames) continue;
     snprintf(line, sizeof line, "%5d  %6lld  %7.1f  %10d  %8d", i + 1, f.frames, f.frames / 3600.0,
@@ -208,12 +220,12 @@ int main(int argc, char** argv) {
     fputs(kUsage, stderr);
     return 2;
   }
-  if (StartSession(s.data_dir, s.seed, s.stage) != 0) {
+  if (StartSession(s.data_dir, s.seed, s.stage, s.language, s.assists) != 0) {
     fprintf(stderr, "autoplay: the game could not start\n");
     return 1;
   }
   const double started = Now();
-  double search_seconds[4] = {};
+  double search_seconds[STAGE_COUNT] = {};
   if (!Play(s, started, search_seconds)) return 1;
 
   Summary sum;
@@ -223,8 +235,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   fputs(Figures(sum, search_seconds).c_str(), stdout);
+  char assists[ASSIST_TEXT_MAX];
   std::string notes = "made by: autoplay --seed " + std::to_string(s.seed) +
-                      (s.stage ? " --stage " + std::to_string(s.stage) : std::string()) + "\n" +
+                      (s.stage ? " --stage " + std::to_string(s.stage) : std::string()) +
+                      (s.language != LANGUAGE_JA ? std::string(" --lang ") + LanguageCode(s.language) : std::string()) +
+                      (s.assists ? std::string(" --assist ") + FormatAssists(s.assists, assists, sizeof assists)
+                                 : std::string()) +
+                      "\n" +
                       Figures(sum, nullptr) + "milestones (frame: the state after it):\n" +
                       sum.milestones;
   if (WriteSessionReplay(s.out, s.seed, notes.c_str()) != 0) {

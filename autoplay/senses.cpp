@@ -21,7 +21,7 @@ bool InBossFight() { return func_state == STATE_BOSS_FIGHT_50; }
 int BossHpLeft() {
   int hp = 0;
   for (const BossRecord& b : bosses)
-    if (b.state > 0) hp += b.hp + 1;  // a boss goes below 0, so 0 still counts
+    if (b.state != BOSS_ABSENT_0) hp += b.hp + 1;  // a boss goes below 0, so 0 still counts
   return hp;
 }
 
@@ -35,7 +35,7 @@ static bool TargetAhead() {
   for (const Enemy& e : enemies)
     if (e.active && e.radius > 0 && InLineOfFire(e.x, e.y, e.radius)) return true;
   for (const BossRecord& b : bosses)
-    if (b.state == 1 && b.can_be_hit && InLineOfFire(b.x, b.y, b.radius)) return true;
+    if (b.state == BOSS_FIGHTING_1 && b.can_be_hit && InLineOfFire(b.x, b.y, b.radius)) return true;
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/conditions.h"
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "app/world.h"
@@ -15,8 +16,9 @@
 static std::vector<uint16_t> committed;  // keys of every frame run, from frame 0
 static std::vector<uint64_t> scratch;    // the world unpacked, in whole words
 static Save boot;                        // the world before frame 0
+static Conditions session_conditions;
 
-int StartSession(const char* data_dir, uint32_t seed, int stage) {
+int StartSession(const char* data_dir, uint32_t seed, int stage, int language, int assists) {
   KitHostConfig config;
   config.headless = 1;
   config.nodraw = 1;
@@ -24,7 +26,9 @@ int StartSession(const char* data_dir, uint32_t seed, int stage) {
   KitConfigure(config);
   scratch.assign(((size_t)WorldBytes() + 7) / 8, 0);
   committed.clear();
-  ResetGameOptions();  // the replay plays in the game's own language, at full speed
+  ResetGameOptions();  // at full speed, whatever the settings
+  session_conditions = {stage ? stage : START_STAGE_MIN, language, assists & ASSISTS_IN_PLAY};
+  ApplyConditions(session_conditions);
   if (StartGame(1, seed, stage) != 0) return -1;
   SaveSession(&boot);
   return 0;
@@ -96,6 +100,7 @@ void RestoreSession(const Save& save) {
 static void BuildReplay(Replay* replay, uint32_t seed) {
   replay->has_seed = 1;
   replay->seed = seed;
+  AddConditionsToReplay(replay, session_conditions);
   for (uint16_t keys : committed) ReplayAppend(replay, keys, 0);
 }
 

@@ -6,7 +6,7 @@
 //   stage loads      the frame that loads each stage
 //   title            a title frame
 //   play             an ordinary frame of play (no special attack)
-//   heaviest         the special attack in the last stage's boss fight
+//   special attacks  in the first and the last stage's boss fights
 //   memory           peak resident memory after each stage and at the end
 // and, as a player starts a game, stage 1's load after two seconds of the
 // title: headless, and in a window too when there is a display (e.g. under
@@ -119,8 +119,10 @@ int main(int argc, char** argv) {
   ProgramRun start = RunGame(replay, data, (long)first_title + 1, false);
   printf("%-34s %7.1f ms (to frame %zu, the first title frame; includes ending the process)\n", "start-up",
          start.seconds * 1000, first_title);
+  printf("%-34s %7.1f ms (user and system, all threads: steadier than the wall on a busy machine)\n",
+         "  of which processor time", start.cpu_seconds * 1000);
 
-  std::vector<long long> title, play, heaviest;
+  std::vector<long long> title, play, first_special, heaviest;
   std::vector<size_t> stage_ends;
   for (size_t i = 0; i < frames.size(); i++) {
     const Frame& f = frames[i];
@@ -130,12 +132,14 @@ int main(int argc, char** argv) {
     if (f.handler_state == 62) stage_ends.push_back(i + 1);
     if (f.handler_state == 10) title.push_back(f.work_us);
     if (f.handler_state == 30 && !f.special) play.push_back(f.work_us);
+    if (f.handler_state == 50 && f.stage == 0 && f.special) first_special.push_back(f.work_us);
     if (f.handler_state == 50 && f.stage == 3 && f.special) heaviest.push_back(f.work_us);
   }
   LoadAfterTheTitle(data, false);
   if (getenv("DISPLAY")) LoadAfterTheTitle(data, true);
   PrintSpread("title frame", title);
   PrintSpread("play frame (no special attack)", play);
+  PrintSpread("stage 1 boss fight, special attack", first_special);
   PrintSpread("stage 4 boss fight, special attack", heaviest);
 
   printf("\n%-34s %7.1f MB (whole game)\n", "peak resident memory", whole.peak_kb / 1024.0);

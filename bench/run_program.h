@@ -19,6 +19,7 @@ inline double NowSeconds() {
 
 struct ProgramRun {
   double seconds;
+  double cpu_seconds;  // user and system time of the program, all its threads
   long peak_kb;
   int status;  // as wait4 gives it
   bool Ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
@@ -39,5 +40,7 @@ inline ProgramRun RunProgram(std::vector<std::string> args) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  return {NowSeconds() - start, usage.ru_maxrss, status};
+  double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
+               usage.ru_stime.tv_usec * 1e-6;
+  return {NowSeconds() - start, cpu, usage.ru_maxrss, status};
 }

@@ -4,6 +4,7 @@
 
 #include "audio/audio.h"
 #include "boss/patterns.h"
+#include "core/game_options.h"
 #include "core/geometry.h"
 #include "core/maths.h"
 #include "core/phase.h"
@@ -13,15 +14,12 @@
 #include "player/damage.h"
 #include "player/player.h"
 #include "player/shots.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 BossRecord bosses[BOSS_RECORDS];
 BossImageSet boss_images[BOSS_RECORDS];
 int boss_hp_unit_image;
 int boss_hp_box_image;
-
-const BossChooser boss_choosers[5] = {ChooseHondraAction, ChooseGelminaAction, ChooseDolcetAction,
-                                      ChooseVaunraAction, ChooseScelineAction};
 
 static const float kBossRadius = 40;
 static const float kStandHeight = 48;   // body centre above the floor line
@@ -34,22 +32,17 @@ static const int kBurstDamage = 2;
 
 // ---- entry --------------------------------------------------------------------
 
-struct BossEntry {
-  int behaviour;
-  int hp;
-  int flying;
-};
-
 // The fight always begins the same way, so a restart at the boss plays like
 // the first attempt: what the last attempt left moving, fading, blinking or
 // half-way through an action is cleared too.
-static void EnterBoss(int i, const BossEntry& entry) {
+static void EnterBoss(int i, BossKind kind) {
+  const BossRow& row = boss_rows[kind];
   BossRecord* b = &bosses[i];
   b->x = b->spawn_x;
   b->y = b->spawn_y;
   b->vx = 0;
   b->vy = 0;
-  b->state = 1;
+  b->state = BOSS_FIGHTING_1;
   b->action_timer = 0;
   b->action = 0;
   b->hurt_timer = 0;
@@ -58,50 +51,24 @@ static void EnterBoss(int i, const BossEntry& entry) {
   b->fade_enabled = 0;
   b->alpha = 0;
   b->radius = kBossRadius;
-  b->max_hp = entry.hp;
-  b->hp = entry.hp;
+  b->max_hp = row.hp;
+  b->hp = row.hp;
   b->facing_right = 0;
-  b->behaviour = entry.behaviour;
+  b->behaviour = kind;
   b->can_be_hit = 1;
-  if (entry.flying >= 0) b->flying = (unsigned char)entry.flying;
+  b->flying = row.flying;
 }
 
-// flying -1: the second boss keeps the flag the stage load cleared.
-static const BossEntry kStageBosses[4][BOSS_RECORDS] = {
-    // behaviour  hp   flying      behaviour  hp   flying
-    {{0, 256, 0}, /* alone */ {-1, 0, 0}},   // hondra
-    {{1, 320, 1}, /* alone */ {-1, 0, 0}},   // gelmina
-    {{2, 384, 0}, /* alone */ {-1, 0, 0}},   // dolcet
-    {{3, 448, 0}, {4, 448, -1}},             // vaunra and sceline
-};
-
-static void EnterStageBosses(int stage) {
+void StartBossFight(const BossKind (&kinds)[BOSS_RECORDS]) {
   for (int i = 0; i < BOSS_RECORDS; i++) {
-    const BossEntry& entry = kStageBosses[stage][i];
-    if (entry.behaviour < 0) {
-      bosses[i].state = 0;
-    } else {
-      EnterBoss(i, entry);
-    }
+    if (kinds[i] >= 0 && kinds[i] < BOSS_KINDS) EnterBoss(i, kinds[i]);
+    else bosses[i].state = BOSS_ABSENT_0;
   }
-}
-
-static void EnterStage1Bosses() { EnterStageBosses(0); }
-static void EnterStage2Bosses() { EnterStageBosses(1); }
-static void EnterStage3Bosses() { EnterStageBosses(2); }
-static void EnterStage4Bosses() { EnterStageBosses(3); }
-
-typedef void (*BossEntryRoutine)();
-static const BossEntryRoutine kEntryRoutines[4] = {EnterStage1Bosses, EnterStage2Bosses,
-                                                   EnterStage3Bosses, EnterStage4Bosses};
-
-void StartBossFight() {
-  if (stage_index < 0 || stage_index > 3) return;
-  kEntryRoutines[stage_index]();
 }
 
 // ---- shared action helpers ----------------------------------------------------
 
+// RandomInt(5) draws 0..5: a table of five loses a frame on a 5 (kept: draw-of-five).
 void RunBossActions(int boss, const BossAction* actions, int count) {
   BossRecord* b = &bosses[boss];
   if (b->action >= 0 && b->action < count && !actions[b->action](boss)) return;
@@ -175,7 +142,7 @@ static void BossTerrainStep(BossRecord* b) {
   }
 }
 
-// Dolcet's arena: a warp past either end puts it back inside.
+// Dolcet's arena: a warp past either end puts it back inside (kept: stage3-arena-warp).
 static void KeepInStage3Arena(BossRecord* b) {
   if (b->x > 20480) {
     b->x = 20380;
@@ -190,7 +157,7 @@ static void StepHurt(BossRecord* b) {
     b->pose = POSE_HURT;  // the hurt picture wins over casting
   } else if (b->hurt_timer == 60) {
     b->hurt_timer = 0;
-    b->state = 1;
+    b->state = BOSS_FIGHTING_1;
   }
 }
 
@@ -199,8 +166,8 @@ static void StepBoss(int i) {
   b->pose = POSE_NORMAL;
   b->can_be_hit = 1;
   if (b->casting) b->pose = POSE_SHOOTING;
-  if (b->state == 2) StepHurt(b);
-  boss_choosers[b->behaviour](i);
+  if (b->state == BOSS_HURT_2) StepHurt(b);
+  boss_rows[b->behaviour].chooser(i);
   if (!b->flying) BossTerrainStep(b);
   b->y += b->vy;
   b->x += b->vx;
@@ -208,23 +175,25 @@ static void StepBoss(int i) {
   b->action_timer += 1;
 }
 
-// A boss at exactly 0 hit points keeps fighting; it falls below 0 to go.
+// A boss at exactly 0 hit points keeps fighting; it falls below 0 to go
+// (kept: boss-fights-at-zero).
 static void StepBosses() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     BossRecord* b = &bosses[i];
-    if (b->state > 0) StepBoss(i);
-    if (b->action_timer > 0 && b->hp < 0) b->state = 0;
+    if (b->state != BOSS_ABSENT_0) StepBoss(i);
+    if (b->action_timer > 0 && b->hp < 0) b->state = BOSS_ABSENT_0;
   }
 }
 
 // ---- hits ---------------------------------------------------------------------
 
-// The player's state is asked again for each boss: one touch per frame at most.
+// The player's state is asked again for each boss: one touch per frame at most
+// (kept: one-touch-a-frame).
 static void CheckBossContact() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     const BossRecord* b = &bosses[i];
-    if (b->state != 1 && b->state != 2) continue;
-    if (player.state != PLAYER_ACTIVE_2) continue;
+    if (b->state != BOSS_FIGHTING_1 && b->state != BOSS_HURT_2) continue;
+    if (!PlayerCanBeHit()) continue;
     if (!CirclesOverlap(player.x, player.y, b->x, b->y, b->radius + kPlayerBodyReach)) continue;
     HurtPlayer(b->x, 1, HURT_SHOWS_POSE);  // a touch makes no sound
   }
@@ -234,13 +203,13 @@ static void CheckBossContact() {
 static void CheckShotsOnBosses() {
   for (int i = 0; i < BOSS_RECORDS; i++) {
     BossRecord* b = &bosses[i];
-    if (b->state != 1 || b->can_be_hit != 1) continue;
+    if (b->state != BOSS_FIGHTING_1 || b->can_be_hit != 1) continue;
     for (int k = 0; k < PLAYER_SHOT_SLOTS; k++) {
       PlayerShot* s = &player_shots[k];
       if (!s->active) continue;
       if (!CirclesOverlap(s->x, s->y, b->x, b->y, b->radius + s->radius)) continue;
       b->hp -= s->power;
-      b->state = 2;
+      b->state = BOSS_HURT_2;
       s->active = 0;
       se_request[SE_ENEMY_DAMAGE] = 1;
     }
@@ -248,14 +217,14 @@ static void CheckShotsOnBosses() {
 }
 
 // Burst particles ignore can_be_hit and the hurt state; a particle spent on the
-// first boss is still tested against the second.
+// first boss is still tested against the second (kept: burst-through-both-bosses).
 static void CheckBurstsOnBosses() {
   for (int k = 0; k < EFFECT_SLOTS; k++) {
     Effect* e = &effects[k];
     if (!e->active || e->kind != EFFECT_BURST) continue;
     for (int i = 0; i < BOSS_RECORDS; i++) {
       BossRecord* b = &bosses[i];
-      if (b->state == 0) continue;
+      if (b->state == BOSS_ABSENT_0) continue;
       if (!CirclesOverlap(e->x, e->y, b->x, b->y, b->radius + kBurstReach)) continue;
       b->hp -= kBurstDamage;
       se_request[SE_ENEMY_DAMAGE] = 1;
@@ -288,8 +257,9 @@ struct BossPictures {
   int air;
 };
 
-// -1 when nothing is drawn (a ground boss moving faster than 10 px per frame:
-// the warp). Comparisons with 0 are exact.
+// -1 when nothing is drawn: a ground boss moving faster than 10 px per frame,
+// which only a warp does (kept: fast-ground-boss-unseen). Comparisons with 0
+// are exact.
 static int PickMovingPicture(const BossRecord* b, const BossPictures& p) {
   float speed = std::fabs(b->vx);
   int t = b->action_timer;
@@ -314,8 +284,8 @@ static void DrawBoss(int i) {
   const BossRecord* b = &bosses[i];
   DrawBossHpBar(i);
   if (b->fade_enabled == 1) SetBlendMode(BLEND_ALPHA, b->alpha);
-  // The hurt blink: drawn on even counts only.
-  if (b->hurt_timer % 2 == 0) {
+  // The hurt blink: drawn on even counts only; steady with the calm assist.
+  if (b->hurt_timer % 2 == 0 || game_options.calm) {
     int picture = PickBossPicture(i);
     if (picture != -1) {
       DrawImageRotated(b->x - player.scroll_x, b->y - player.scroll_y, 1.0, 0, picture, 1,
@@ -327,23 +297,20 @@ static void DrawBoss(int i) {
 
 void DrawBosses() {
   for (int i = 0; i < BOSS_RECORDS; i++)
-    if (bosses[i].state > 0) DrawBoss(i);
+    if (bosses[i].state != BOSS_ABSENT_0) DrawBoss(i);
 }
 
 // ---- the fight ----------------------------------------------------------------
 
-void UpdateBosses() {
+bool UpdateBosses() {
   StepBosses();
   CheckBossContact();
   CheckShotsOnBosses();
   CheckBulletsOnPlayer();
   CheckBurstsOnBosses();
   for (int i = 0; i < BOSS_RECORDS; i++)
-    if (bosses[i].state > 0) return;
-  // Only a living player wins. A death already running goes on to its restart
-  // or the game over, and one that ended earlier in this frame has set it.
-  if (player.state < PLAYER_ACTIVE_2 || func_state != STATE_BOSS_FIGHT_50) return;
-  func_state = STATE_BOSS_DEFEATED_59;
+    if (bosses[i].state != BOSS_ABSENT_0) return false;
+  return true;
 }
 
 // ---- trace --------------------------------------------------------------------

@@ -56,7 +56,7 @@ static const int kWarpOpaque = 255;
 static const int kWarpFadeStep = 8;
 // Fading out: untouchable by shots. The blend parameter goes below 0 and above
 // 255 on purpose; the kit clamps it, which holds the boss invisible (and then
-// opaque) for a while at each end.
+// opaque) for a while at each end (kept: warp-alpha-clamped).
 static const int kWarpFadeOutFirst = 2;
 static const int kWarpFadeOutLast = 49;
 static const int kWarpJump = 60;

@@ -12,11 +12,9 @@
 
 BossPattern boss_patterns[BOSS_PATTERN_SLOTS];
 
-const PatternRoutine pattern_routines[PATTERN_KINDS] = {
-    AimedShot, ScatterShots, HomingShot, FastShot, KnifeWall, AcceleratingVolley, Encircle};
-
 // The band around the screen outside which a bullet is gone, in screen px.
-static const float kBandLeft = -200, kBandRight = 840, kBandTop = -100, kBandBottom = 580;
+static const float kBandLeft = -200, kBandRight = SCREEN_W + 200, kBandTop = -100,
+                   kBandBottom = SCREEN_H + 100;
 static const float kPlayerBulletReach = 40;  // added to a bullet's size for its hit on the player
 static const int kCastingAge = 10;           // a bullet younger than this shows its boss casting
 
@@ -104,7 +102,7 @@ void UpdatePatterns() {
   for (int r = 0; r < BOSS_PATTERN_SLOTS; r++) {
     BossPattern* p = &boss_patterns[r];
     if (!p->active) continue;
-    pattern_routines[p->kind](r);
+    if (PatternRoutine routine = PatternRoutineOf(p->kind)) routine(r);
     MoveBullets(r);
     p->age += 1;
   }
@@ -112,7 +110,7 @@ void UpdatePatterns() {
 
 // The player's state is asked once: every bullet overlapping in this frame hits.
 void CheckBulletsOnPlayer() {
-  if (player.state != PLAYER_ACTIVE_2) return;
+  if (!PlayerCanBeHit()) return;
   for (int r = 0; r < BOSS_PATTERN_SLOTS; r++) {
     BossPattern* p = &boss_patterns[r];
     if (!p->active) continue;

@@ -43,8 +43,9 @@ enum PatternKind {
   PATTERN_AIMED_SHOT, PATTERN_SCATTER_SHOTS, PATTERN_HOMING_SHOT, PATTERN_FAST_SHOT,
   PATTERN_KNIFE_WALL, PATTERN_ACCELERATING_VOLLEY, PATTERN_ENCIRCLE, PATTERN_KINDS
 };
+// The routines fire their pattern's bullets and steer them; each boss's row
+// (boss_rows, boss/boss.h) names those of its patterns.
 typedef void (*PatternRoutine)(int record);
-extern const PatternRoutine pattern_routines[PATTERN_KINDS];
 void AimedShot(int record);           // stage 3
 void ScatterShots(int record);        // stage 1
 void HomingShot(int record);          // stage 2

@@ -3,7 +3,8 @@
 
 // Pi as the game has always written it. Every angle constant and every wave of
 // the enemies, the bosses, the effects and the player's spin is built from this
-// value, not from the exact one, and the art and the timings were tuned on it.
+// value, not from the exact one, and the art and the timings were tuned on it
+// (kept: game-pi, docs/kept.md).
 inline constexpr double kPi = 3.14159263;
 
 // Circle against circle on squared distances, strictly less than: (ax, ay) and

@@ -41,8 +41,11 @@ enum FuncState : int {
   STATE_QUIT_900 = 900,
 };
 
+// The stages of a game, one row each in stage_rows (stage/stage_rows.h).
+enum { STAGE_COUNT = 4 };
+
 extern FuncState func_state;  // current phase
-extern int stage_index;   // 0..3 (4 for one frame after the last stage)
+extern int stage_index;   // 0..STAGE_COUNT - 1 (STAGE_COUNT for one frame after the last stage)
 extern int fade_level;    // stage brightness for fades; may run below 0
 extern int screen_timer;  // frame counter of the full-screen pictures
 extern int state_timer;   // frame counter of play and of the stage fade-out

@@ -28,6 +28,7 @@ struct SettingRow {
 };
 
 static_assert(SPEED_MIN == 50 && SPEED_MAX == 100, "the speed row's message names the range");
+static_assert(START_STAGE_MIN == 1 && START_STAGE_MAX == 4, "the start_stage row's message names the range");
 
 static const SettingRow kRows[] = {
     {.section = "display", .key = "mode", .kind = ROW_CHOICE, .number = &Settings::mode,
@@ -42,8 +43,18 @@ static const SettingRow kRows[] = {
     {.section = "pad", .key = nullptr, .kind = ROW_PAD},
     {.section = "game", .key = "language", .kind = ROW_OPTION, .number = &Settings::language,
      .parse = ParseLanguage, .expected = "one of ja|en"},
+    {.section = "game", .key = "start_stage", .kind = ROW_OPTION, .number = &Settings::start_stage,
+     .parse = ParseStartStage, .expected = "a whole number from 1 to 4"},
+    {.section = "game", .key = "timer", .kind = ROW_OPTION, .number = &Settings::timer, .parse = ParseYesNo,
+     .expected = "yes or no"},
     {.section = "assist", .key = "speed", .kind = ROW_OPTION, .number = &Settings::speed, .parse = ParseSpeed,
      .expected = "a whole number from 50 to 100"},
+    {.section = "assist", .key = "invincible", .kind = ROW_OPTION, .number = &Settings::invincible,
+     .parse = ParseYesNo, .expected = "yes or no"},
+    {.section = "assist", .key = "specials", .kind = ROW_OPTION, .number = &Settings::specials,
+     .parse = ParseYesNo, .expected = "yes or no"},
+    {.section = "assist", .key = "calm", .kind = ROW_OPTION, .number = &Settings::calm, .parse = ParseYesNo,
+     .expected = "yes or no"},
 };
 
 Settings DefaultSettings() {
@@ -56,6 +67,11 @@ Settings DefaultSettings() {
   s.bindings = KitDefaultBindings();
   s.language = kDefaultGameOptions.language;
   s.speed = kDefaultGameOptions.speed;
+  s.start_stage = kDefaultGameOptions.start_stage;
+  s.timer = kDefaultGameOptions.timer;
+  s.invincible = kDefaultGameOptions.invincible;
+  s.specials = kDefaultGameOptions.specials;
+  s.calm = kDefaultGameOptions.calm;
   return s;
 }
 

@@ -7,8 +7,9 @@
 //   [keys]     one line per game key: jump = X, Space   (SDL's key names)
 //   [pad]      one line per game key: jump = a          (SDL's pad names)
 //              mappings = FILE                (extra game-controller mappings)
-//   [game]     language = ja|en
+//   [game]     language = ja|en   start_stage = 1..4   timer = yes|no
 //   [assist]   speed = 50..100                (percent of the full frame rate)
+//              invincible = yes|no   specials = yes|no   calm = yes|no
 //
 // Game keys: left right up down jump shot skip special pause. A binding line
 // replaces that key's default bindings; "none" leaves the key unbound.
@@ -39,6 +40,9 @@ struct Settings {
   char pad_mappings[SETTINGS_TEXT_MAX];  // "" = none
   int language;  // GameLanguage
   int speed;     // SPEED_MIN..SPEED_MAX
+  int start_stage;  // START_STAGE_MIN..START_STAGE_MAX, used once reached
+  int timer;        // 0 or 1
+  int invincible, specials, calm;  // the assists, each 0 or 1
 };
 
 struct SettingsProblem {

@@ -22,6 +22,11 @@ static const char* const kTexts[TEXT_COUNT][LANGUAGE_COUNT] = {
      "The map has more than %d terrain segments; the rest is not read\n"},
     {"ゲームを終了してください", "Please quit the game"},
     {"読み込みエラー", "Load error"},
+    {"アシスト", "assisted"},
+    {"アシストを使ったプレイ", "Played with assists"},
+    {"ステージ%d クリア  %s", "Stage %d clear  %s"},
+    {"ベスト  %s", "Best  %s"},
+    {"新記録", "New best"},
 };
 
 const char* GameTextIn(int language, int id) {

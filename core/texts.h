@@ -18,6 +18,11 @@ enum GameTextId {
   TEXT_TOO_MANY_SEGMENTS,     // %d: the segments of the terrain table
   TEXT_LOAD_ERROR,            // the box shown when a stage's map or picture is missing
   TEXT_LOAD_ERROR_CAPTION,
+  TEXT_ASSISTED,              // in the pause menu's title of an assisted game
+  TEXT_ASSISTED_GAME,         // the mark of an assisted game at the ending
+  TEXT_STAGE_CLEAR_TIME,      // %d: the stage, %s: its time
+  TEXT_BEST_TIME,             // %s: the best time before
+  TEXT_NEW_BEST,
   TEXT_COUNT
 };
 

@@ -4,13 +4,13 @@
 
 #include "assets/catalogue.h"
 #include "audio/audio.h"
+#include "core/game_options.h"
 #include "core/geometry.h"
 #include "core/input.h"
 #include "core/maths.h"
 #include "core/phase.h"
 #include "core/texts.h"
 #include "core/trace_writer.h"
-#include "enemy/enemy.h"
 #include "kit/kit.h"
 #include "player/player.h"
 
@@ -73,14 +73,14 @@ static void AddGlowOnPlayer() {
 
 // ---- creators called from elsewhere in the game ----------------------------------
 
-void AddDeathMarker(int enemy_slot) {
+void AddDeathMarker(float x, float y) {
   for (int i = 0; i < DEATH_MARKER_SLOTS; i++) {
     DeathMarker* m = &death_markers[i];
     if (m->active) continue;
     m->active = 1;
     m->age = 0;
-    m->x = enemies[enemy_slot].x;
-    m->y = enemies[enemy_slot].y;
+    m->x = x;
+    m->y = y;
     return;
   }
 }
@@ -107,8 +107,9 @@ static void AddChargeParticle() {
   e->speed = 2.4f;
 }
 
+// The charge shows from its 11th frame on.
 void ChargeEffects() {
-  if (player.state < PLAYER_ACTIVE_2) return;
+  if (player.state < PLAYER_ACTIVE_2 || player.charge <= 10) return;
   if (player.anim_frame % 4 == 0) AddChargeParticle();
   if (player.charge == 100) AddGlowOnPlayer();
   if (player.charge % 30 == 0) se_request[SE_CHARGE] = 1;
@@ -199,7 +200,7 @@ static void StepBurstParticle(Effect* e, int a) {
   e->scale += 0.15;
   float sx = e->x - player.scroll_x;
   float sy = e->y - player.scroll_y;
-  if (sx < -50 || sx > 690 || sy < -50 || sy > 530) e->active = 0;
+  if (sx < -50 || sx > SCREEN_W + 50 || sy < -50 || sy > SCREEN_H + 50) e->active = 0;
 }
 
 // Wipes in from the left, stands, then swells and fades.
@@ -207,7 +208,7 @@ static void StepCutIn(Effect* e, int a) {
   if (a < 10) e->width += 64;
   if (a >= 10 && a < 50) {
     e->draw_mode = 2;
-    e->width = 640;
+    e->width = SCREEN_W;
   }
   if (a >= 50) {
     e->alpha -= 5;
@@ -238,7 +239,7 @@ static void StepEffects() {
 // ---- the special attack -------------------------------------------------------------
 
 static void StartSpecialAttack() {
-  player.special_stock -= 1;
+  if (!game_options.specials) player.special_stock -= 1;
   special_active = 1;
   special_timer = 0;
   fade_level = 128;
@@ -281,7 +282,8 @@ static void FinishSpecialAttack() {
 
 static void UpdateSpecialAttack() {
   if (special_active == 0) {
-    if (player.special_stock <= 0) return;
+    // The specials assist leaves the stock as it is and lets an empty one fire too.
+    if (player.special_stock <= 0 && !game_options.specials) return;
     if (CheckStatePad(btn_special) != 1) return;
     StartSpecialAttack();
   }
@@ -324,6 +326,21 @@ void EndSpecialAttack() {
 
 // ---- drawing ------------------------------------------------------------------------
 
+int ShownShakeX() { return game_options.calm ? 0 : screen_shake.offset_x; }
+int ShownShakeY() { return game_options.calm ? 0 : screen_shake.offset_y; }
+
+// With the calm assist nothing flashes: additive light is drawn at a quarter of
+// its strength (the special attack's bursts, which pile up where they start, at
+// an eighth), a blinking label stays lit, and the cut-in fades in over 25
+// frames instead of standing at full strength at once.
+static int ShownAlpha(const Effect* e) {
+  if (!game_options.calm) return e->alpha;
+  if (e->blend == 1) return e->kind == EFFECT_BURST ? e->alpha / 8 : e->alpha / 4;
+  if (e->kind == EFFECT_READY_LABEL) return e->alpha < 0 ? -e->alpha : e->alpha;
+  if (e->kind == EFFECT_CUTIN) return e->alpha < 10 * e->age ? e->alpha : 10 * e->age;
+  return e->alpha;
+}
+
 static void DrawEffect(const Effect* e) {
   switch (e->draw_mode) {
     case 1:
@@ -335,9 +352,8 @@ static void DrawEffect(const Effect* e) {
                        e->image, 1, 0);
       break;
     default:
-      DrawImageRotated(e->x - player.scroll_x + screen_shake.offset_x,
-                       e->y - player.scroll_y + screen_shake.offset_y, e->scale, e->angle,
-                       e->image, 1, 0);
+      DrawImageRotated(e->x - player.scroll_x + ShownShakeX(), e->y - player.scroll_y + ShownShakeY(),
+                       e->scale, e->angle, e->image, 1, 0);
       break;
   }
 }
@@ -346,8 +362,8 @@ static void DrawEffectsOfKind(int kind) {
   for (int i = 0; i < EFFECT_SLOTS; i++) {
     const Effect* e = &effects[i];
     if (!e->active || e->kind != kind) continue;
-    if (e->blend == 1) SetBlendMode(BLEND_ADD, e->alpha);
-    if (e->blend == 2) SetBlendMode(BLEND_ALPHA, e->alpha);
+    if (e->blend == 1) SetBlendMode(BLEND_ADD, ShownAlpha(e));
+    if (e->blend == 2) SetBlendMode(BLEND_ALPHA, ShownAlpha(e));
     DrawEffect(e);
     if (e->blend == 1 || e->blend == 2) SetBlendMode(BLEND_NONE, 0);
   }

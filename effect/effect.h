@@ -1,5 +1,5 @@
-// Short-lived visual effects, death markers, the special attack and the
-// screen shake.
+// Short-lived visual effects, death markers, the special attack, the player's
+// charge and the screen shake.
 #pragma once
 
 struct TraceWriter;
@@ -56,8 +56,12 @@ void RunEffects();
 void DrawEffects();
 void StartReadyLabel();
 void ChargeEffects();
-void AddDeathMarker(int enemy_slot);
+void AddDeathMarker(float x, float y);  // where an enemy fell
 void EndSpecialAttack();  // the fight is won: nothing of the attack outlives it
+// The shake's offsets as the picture takes them: none with the calm assist,
+// which leaves the shake itself (and its random draws) as it is.
+int ShownShakeX();
+int ShownShakeY();
 int FindFreeEffect();
 
 void WriteEffectTrace(TraceWriter* w);  // effects, special, shake

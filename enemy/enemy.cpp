@@ -9,7 +9,7 @@
 #include "core/trace_writer.h"
 #include "kit/kit.h"
 #include "player/player.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 Enemy enemies[ENEMY_SLOTS];
 EnemyPlacement enemy_placements[ENEMY_PLACEMENT_ROWS];

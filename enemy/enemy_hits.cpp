@@ -15,7 +15,7 @@ enum { ENEMY_BODY_DAMAGE = 3, BURST_DAMAGE = 2 };
 // At most one body hurts the player in a frame.
 void EnemyBodyHits() {
   for (const Enemy& e : enemies) {
-    if (!e.active || player.state != PLAYER_ACTIVE_2) continue;
+    if (!e.active || !PlayerCanBeHit()) continue;
     if (!CirclesOverlap(player.x, player.y, e.x, e.y, e.radius + kPlayerRadius)) continue;
     HurtPlayer(e.x, ENEMY_BODY_DAMAGE, HURT_SHOWS_POSE | HURT_SOUNDS);
   }
@@ -40,7 +40,7 @@ void PlayerShotHits() {
 
 // Every shot touching the player in this frame lands.
 void EnemyShotHits() {
-  if (player.state != PLAYER_ACTIVE_2) return;
+  if (!PlayerCanBeHit()) return;
   for (EnemyShotGroup& group : enemy_shot_groups) {
     if (!group.active) continue;
     for (EnemyShot& shot : group.shots) {
@@ -71,7 +71,7 @@ void RemoveDeadEnemies() {
   for (int i = 0; i < ENEMY_SLOTS; i++) {
     Enemy& e = enemies[i];
     if (!e.active || e.hp >= 0) continue;
-    AddDeathMarker(i);
+    AddDeathMarker(e.x, e.y);
     e.active = 0;
     se_request[SE_ENEMY_DEATH] = 1;
   }

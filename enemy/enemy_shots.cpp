@@ -62,8 +62,8 @@ void FireAimedShot(int g) {
 
 static bool OutsideScreenArea(const EnemyShot& shot) {
   float sx = shot.x - player.scroll_x, sy = shot.y - player.scroll_y;
-  return sx < -kShotMargin || sx > 640 + kShotMargin || sy < -kShotMargin ||
-         sy > 480 + kShotMargin;
+  return sx < -kShotMargin || sx > SCREEN_W + kShotMargin || sy < -kShotMargin ||
+         sy > SCREEN_H + kShotMargin;
 }
 
 // A group ends with its owner, or once none of its shots is left in flight.

@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <cstdio>
 
+// The game's screen: every frame is drawn at this size, whatever the window.
+inline constexpr int SCREEN_W = 640, SCREEN_H = 480;
+
 // ---- lifetime and frame -----------------------------------------------------
 int KitInit();                        // -1 on failure
 int KitEnd();

@@ -50,6 +50,11 @@ void KitConfigure(const KitHostConfig& config);
 void KitUseReplay(const Replay* replay);
 // Write the keys of a live run to `path` (replay format, with `seed`) at KitEnd.
 void KitRecordTo(const char* path, uint32_t seed);
+// A condition line of the recording's header ("lang", "en"), in the order
+// given, and a change of a condition before the next frame ("at FRAME lang
+// en"). Nothing when no recording is being made.
+void KitRecordCondition(const char* name, const char* value);
+void KitRecordChange(const char* name, const char* value);
 
 // From now on, one line per presented frame to `path`: "FRAME WORK_US WAIT_MS"
 // (the frame from 0, its real time in microseconds apart from the pacing's

@@ -4,13 +4,14 @@
 
 #include "assets/catalogue.h"
 #include "audio/audio.h"
+#include "core/game_options.h"
 #include "core/geometry.h"
 #include "core/input.h"
 #include "core/maths.h"
 #include "core/trace_writer.h"
 #include "kit/kit.h"
 #include "player/damage.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 Player player;
 int img_run[6], img_dash[4], img_stop[2], img_run_shot[6], img_dash_shot[4];
@@ -187,11 +188,12 @@ static void JumpAndFall(bool landed, int jump) {
 }
 
 // The camera keeps the player 300 px below the top and at the horizontal
-// centre, and stops where the player leaves those windows.
+// centre, and stops where the player leaves those windows (half a screen from
+// either end of the 20480 px stage).
 static void MoveAndFollow() {
   if (player.y > 300 && player.y < 1240) player.scroll_y = player.y - 300;
   player.x += player.vx;
-  if (player.x > 320 && player.x < 20160) player.scroll_x = player.x - 320;
+  if (player.x > SCREEN_W / 2 && player.x < 20480 - SCREEN_W / 2) player.scroll_x = player.x - SCREEN_W / 2;
 }
 
 static void CountFrame(int right, int left, int jump) {
@@ -234,6 +236,10 @@ void UpdatePlayer() {
     HeadPass(px, py);
     bool landed = FeetPass(px, py);
     JumpAndFall(landed, jump);
+    if (landed && player.jump_count == 0) {
+      player.ground_x = player.x;
+      player.ground_y = player.y;
+    }
   }
   MoveAndFollow();
   CountFrame(right, left, jump);
@@ -294,7 +300,7 @@ static int ChoosePicture(double* angle) {
 void DrawPlayer() {
   DrawStatus();
   if (player.state < PLAYER_ACTIVE_2) return;
-  if (player.timer % 2 != 0) return;  // the hurt blink
+  if (player.timer % 2 != 0 && !game_options.calm) return;  // the hurt blink, steady when calm
   double angle = 0;
   int picture = ChoosePicture(&angle);
   if (picture == 0) return;

@@ -28,6 +28,10 @@ struct Player {
   int charge;
   int lives;
   int special_stock;
+  // Where the body stood on a floor last, for the invincible assist's pit
+  // falls. Kept whether or not the assist is on, so it may be turned on at
+  // any time; it does not change play.
+  float ground_x, ground_y;
 };
 extern Player player;
 

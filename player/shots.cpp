@@ -3,7 +3,6 @@
 #include "audio/audio.h"
 #include "core/input.h"
 #include "core/trace_writer.h"
-#include "effect/effect.h"
 #include "kit/kit.h"
 #include "player/player.h"
 
@@ -13,7 +12,8 @@ enum { SHOT_NORMAL = 0, SHOT_CHARGE = 1 };
 
 // Charge frames: a release after a short hold fires a weak shot, after a long
 // one the charge shot. A release at exactly 100 counts as long: the glow is
-// already up then, so firing nothing would leave it flashing on the player.
+// already up then, so firing nothing would leave it flashing on the player
+// (kept: charge-release-at-100).
 static const int kReleaseShotMin = 11;
 static const int kReleaseShotMax = 99;
 static const int kChargeShotMin = 100;
@@ -88,10 +88,13 @@ void MoveShots() {
   }
 }
 
-void UpdatePlayerShooting() {
-  if (player.state < PLAYER_ACTIVE_2) return;
+bool ChargePlayerShot() {
+  if (player.state < PLAYER_ACTIVE_2) return false;
   if (CheckStatePad(btn_shot) > 0) player.charge += 1;
-  if (player.charge > 10) ChargeEffects();
+  return true;
+}
+
+void FirePlayerShots() {
   FireShots();
   MoveShots();
 }

@@ -1,27 +1,28 @@
 #include "scene/pause.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "assets/catalogue.h"
-#include "boss/patterns.h"
 #include "core/game_options.h"
 #include "core/input.h"
 #include "core/phase.h"
+#include "core/progress.h"
 #include "core/texts.h"
 #include "kit/kit.h"
-#include "scene/scene.h"
 
 int pause_cursor;
 int pause_cursor_short;
 
-enum { SCREEN_W = 640, SCREEN_H = 480 };
-
-// Below full speed the title says how fast the game runs, so a player who
-// forgot the assist sees it whenever the game stops.
+// Below full speed the title says how fast the game runs, and in a game
+// played with the invincible or specials assist that it is assisted, so a
+// player who forgot an assist sees it whenever the game stops.
 static const char* PauseTitle(char* buffer, int size) {
-  if (game_options.speed >= SPEED_MAX) return GameText(TEXT_PAUSED);
-  snprintf(buffer, (size_t)size, "%s (%d%%)", GameText(TEXT_PAUSED), game_options.speed);
+  bool slow = game_options.speed < SPEED_MAX, assisted = RunAssisted();
+  const char* paused = GameText(TEXT_PAUSED);
+  if (slow && assisted) snprintf(buffer, (size_t)size, "%s (%d%%, %s)", paused, game_options.speed, GameText(TEXT_ASSISTED));
+  else if (slow) snprintf(buffer, (size_t)size, "%s (%d%%)", paused, game_options.speed);
+  else if (assisted) snprintf(buffer, (size_t)size, "%s (%s)", paused, GameText(TEXT_ASSISTED));
+  else return paused;
   return buffer;
 }
 
@@ -42,10 +43,10 @@ void DrawPauseMenu(const char* const* items, int* cursor) {
   SetBlendMode(BLEND_ALPHA, 80);
   DrawBox(0, 0, SCREEN_W, SCREEN_H, color_red, 1);
   SetBlendMode(BLEND_NONE, 0);
-  char title_buffer[64];
+  char title_buffer[96];
   const char* title = PauseTitle(title_buffer, sizeof title_buffer);
   int title_w = TextWidthWithFont(text_font, "%s", title);
-  DrawTextWithFont(320 - title_w / 2, 160, color_white, text_font, "%s", title);
+  DrawTextWithFont(SCREEN_W / 2 - title_w / 2, 160, color_white, text_font, "%s", title);
 
   int n = CountItems(items);
   int widest = 0;
@@ -58,24 +59,15 @@ void DrawPauseMenu(const char* const* items, int* cursor) {
 
   // A dark band behind the chosen item: the outlined white text stays clear
   // on it and it stands out from the red veil.
-  int left = 320 - widest / 2;
+  int left = SCREEN_W / 2 - widest / 2;
   int top = 190 + 20 * *cursor;
   SetBlendMode(BLEND_ALPHA, 100);
   DrawBox(left - 10, top, left + widest + 10, top + 18, MakeColor(0, 0, 0), 1);
   SetBlendMode(BLEND_NONE, 0);
   for (int j = 0; j < n; j++) {
     int w = TextWidthWithFont(text_font, "%s", items[j]);
-    DrawTextWithFont(320 - w / 2, 190 + 20 * j, color_white, text_font, "%s", items[j]);
+    DrawTextWithFont(SCREEN_W / 2 - w / 2, 190 + 20 * j, color_white, text_font, "%s", items[j]);
   }
-}
-
-// Back to the splash and the title; the next game's conversations start from
-// their first line. The main loop forgets the stage once the pause is over.
-static PauseChoice ReturnToTitle() {
-  scene_record = 0;
-  scene_line = 0;
-  scene_pos = 0;
-  return PAUSE_CHOICE_TITLE;
 }
 
 static void UnknownItem() { PrintDebug("%s", GameText(TEXT_UNKNOWN_MENU_ITEM)); }
@@ -86,7 +78,7 @@ PauseChoice RunShortPauseMenu() {
   if (CheckStatePad(btn_shot) != 1) return PAUSE_CHOICE_NONE;
   PauseChoice choice = PAUSE_CHOICE_NONE;
   switch (pause_cursor_short) {
-    case 0: choice = ReturnToTitle(); break;
+    case 0: choice = PAUSE_CHOICE_TITLE; break;
     case 1: choice = PAUSE_CHOICE_QUIT; break;
     default: UnknownItem(); break;
   }
@@ -102,10 +94,7 @@ PauseChoice RunPauseMenu() {
   PauseChoice choice = PAUSE_CHOICE_NONE;
   switch (pause_cursor) {
     case 0: choice = PAUSE_CHOICE_RESUME; break;
-    case 1:
-      memset(boss_patterns, 0, sizeof boss_patterns);
-      choice = ReturnToTitle();
-      break;
+    case 1: choice = PAUSE_CHOICE_TITLE; break;
     case 2: choice = PAUSE_CHOICE_QUIT; break;
     default: UnknownItem(); break;
   }

@@ -43,17 +43,24 @@ static const PortraitFolder kPortraitFolders[PORTRAIT_CHARACTERS] = {
     {"08velpie", 3},
 };
 
-void LoadSceneImages() {
-  char path[64];
-  for (int c = 0; c < PORTRAIT_CHARACTERS; c++) {
-    for (int e = 0; e < kPortraitFolders[c].pictures; e++) {
-      snprintf(path, sizeof path, "dat/img/adv/%s/0%d.png", kPortraitFolders[c].name, e + 1);
-      portrait_images[c][e] = LoadImage(path, 0);
-    }
+// Part c < PORTRAIT_CHARACTERS: that character's portraits; the last part:
+// the text box and the ending's backgrounds.
+void LoadSceneImagesPart(int part) {
+  if (part == PORTRAIT_CHARACTERS) {
+    textbox_image = LoadImage("dat/img/adv/adv_textbox.png", 0);
+    ending_back_images[0] = LoadImage("dat/img/adv/back1.png", 0);
+    ending_back_images[1] = LoadImage("dat/img/adv/back2.png", 0);
+    return;
   }
-  textbox_image = LoadImage("dat/img/adv/adv_textbox.png", 0);
-  ending_back_images[0] = LoadImage("dat/img/adv/back1.png", 0);
-  ending_back_images[1] = LoadImage("dat/img/adv/back2.png", 0);
+  char path[64];
+  for (int e = 0; e < kPortraitFolders[part].pictures; e++) {
+    snprintf(path, sizeof path, "dat/img/adv/%s/0%d.png", kPortraitFolders[part].name, e + 1);
+    portrait_images[part][e] = LoadImage(path, 0);
+  }
+}
+
+void LoadSceneImages() {
+  for (int part = 0; part < SCENE_IMAGE_PARTS; part++) LoadSceneImagesPart(part);
 }
 
 // ---- the typing cursor ---------------------------------------------------------
@@ -138,7 +145,7 @@ static bool InPortraitTable(const PortraitSlot& slot) {
 }
 
 // Listeners are dimmed to a fixed grey whatever the fade; the speaker is drawn
-// at the brightness in force. A portrait number outside the table shows nothing.
+// at the brightness in force (kept: listeners-fixed-grey). A portrait number outside the table shows nothing.
 void DrawPortraits() {
   for (const PortraitSlot& slot : portrait_slots) {
     if (slot.shown != 1 || !InPortraitTable(slot)) continue;
@@ -157,38 +164,42 @@ void DrawPortraits() {
 
 static void DrawTextBox() {
   SetBlendMode(BLEND_ALPHA, 150);
-  DrawImageQuad(40, 380, 600, 380, 600, 480, 40, 480, textbox_image, 1);
+  DrawImageQuad(40, 380, 600, 380, 600, SCREEN_H, 40, SCREEN_H, textbox_image, 1);
   SetBlendMode(BLEND_NONE, 0);
   DrawTextWithFont(50, 390, color_white, text_font, "%s", script_lines[scene_record].name);
   for (int i = 0; i <= scene_line; i++)
     DrawTextWithFont(50, 410 + 20 * i, color_white, text_font, "%s", scene_text[i]);
 }
 
-static void EndScene(FuncState next_state) {
-  func_state = next_state;
+void RewindScene() {
   scene_pos = 0;
   scene_record = 0;
   scene_line = 0;
+}
+
+static void EndScene() {
+  RewindScene();
   portrait_slots[0].shown = 0;
   portrait_slots[1].shown = 0;
 }
 
-// The end record carries nothing to show: the frame that reaches it hands over
-// to the next phase and draws nothing of the scene.
-void RunScene(FuncState next_state) {
+// The end record carries nothing to show: the frame that reaches it reports
+// the end and draws nothing of the scene.
+bool RunScene() {
   if (CheckStatePad(btn_shot) == 1) AdvanceOrReveal();
   if (CheckStatePad(btn_skip) > 0) AdvanceOrReveal();
   TypeStep();
   if (IsEndRecord(scene_record)) {
     SetDrawBrightness(255, 255, 255);
-    EndScene(next_state);
-    return;
+    EndScene();
+    return true;
   }
   UpdatePortraits();
   SetDrawBrightness(fade_level, fade_level, fade_level);
   DrawPortraits();
   SetDrawBrightness(255, 255, 255);
   DrawTextBox();
+  return false;
 }
 
 void WriteSceneTrace(TraceWriter* w) {

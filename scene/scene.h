@@ -1,8 +1,6 @@
 // The conversation scene player: typed-out text box, names and portraits.
 #pragma once
 
-#include "core/phase.h"
-
 struct TraceWriter;
 
 extern int scene_record;
@@ -26,8 +24,15 @@ extern int portrait_images[PORTRAIT_CHARACTERS][PORTRAIT_EXPRESSIONS];
 extern int textbox_image;
 extern int ending_back_images[2];
 
-void LoadSceneImages();
-void RunScene(FuncState next_state);
+void LoadSceneImages();  // every part, in turn
+// The scene's pictures in parts, each a few milliseconds of loading.
+enum { SCENE_IMAGE_PARTS = PORTRAIT_CHARACTERS + 1 };
+void LoadSceneImagesPart(int part);
+// One frame of the running conversation. Returns true in the frame it ends:
+// the main loop goes on to the phase after it.
+bool RunScene();
+// The next conversation starts from its first line (a game left for the title).
+void RewindScene();
 void UpdatePortraits();
 void DrawPortraits();
 

@@ -12,10 +12,16 @@ int title_cursor;
 
 enum { PICTURE_FRAMES = 500, TITLE_ITEMS = 2 };
 
-void LoadScreenImages() {
-  splash_image = LoadImage("dat/img/title/quenth.png", 0);
+void LoadSplashImage() { splash_image = LoadImage("dat/img/title/quenth.png", 0); }
+
+void LoadEndScreenImages() {
   gameover_image = LoadImage("dat/img/title/gameover.png", 0);
   end_image = LoadImage("dat/img/title/fin.png", 0);
+}
+
+void LoadScreenImages() {
+  LoadSplashImage();
+  LoadEndScreenImages();
 }
 
 void LoadTitleImages() {
@@ -25,8 +31,9 @@ void LoadTitleImages() {
 }
 
 // A full-screen picture: fade in, hold, fade out, then black until the 500th
-// frame. The first frame keeps the brightness the previous screen left.
-void RunScreenFader(FuncState next_state) {
+// frame. The first frame keeps the brightness the previous screen left
+// (kept: picture-keeps-last-brightness).
+bool RunScreenFader() {
   int t = screen_timer;
   if (t == 0) {
     fade_level = 0;
@@ -40,11 +47,10 @@ void RunScreenFader(FuncState next_state) {
     fade_level -= 2;
   }
   screen_timer = t + 1;
-  if (CheckStatePad(btn_shot) == 1 || screen_timer == PICTURE_FRAMES) {
-    func_state = next_state;
-    fade_level = 255;
-    screen_timer = 0;
-  }
+  if (CheckStatePad(btn_shot) != 1 && screen_timer != PICTURE_FRAMES) return false;
+  fade_level = 255;
+  screen_timer = 0;
+  return true;
 }
 
 // The items stand in a column centred on x 120; the selected one sits 2 pixels
@@ -66,7 +72,8 @@ static void DrawTitleItems() {
   SetDrawBrightness(255, 255, 255);
 }
 
-void RunTitleMenu() {
+// The cursor stays where the last visit left it (kept: title-keeps-choice).
+TitleChoice RunTitleMenu() {
   DrawTitleItems();
   if (CheckStatePad(btn_up) == 1) {
     title_cursor = title_cursor > 0 ? title_cursor - 1 : TITLE_ITEMS - 1;
@@ -76,10 +83,10 @@ void RunTitleMenu() {
     title_cursor = title_cursor < TITLE_ITEMS - 1 ? title_cursor + 1 : 0;
     se_request[SE_MENU_SELECT] = 1;
   }
-  if (CheckStatePad(btn_shot) == 1) {
-    se_request[SE_MENU_DECIDE] = 1;
-    if (title_cursor == 0) func_state = STATE_LOAD_STAGE_11;  // state 9 has put stage_index at the first stage
-    else if (title_cursor == 1) func_state = STATE_QUIT_900;
-    else PrintDebug("%s", GameText(TEXT_UNKNOWN_MENU_ITEM));
-  }
+  if (CheckStatePad(btn_shot) != 1) return TITLE_CHOICE_NONE;
+  se_request[SE_MENU_DECIDE] = 1;
+  if (title_cursor == 0) return TITLE_CHOICE_START;
+  if (title_cursor == 1) return TITLE_CHOICE_QUIT;
+  PrintDebug("%s", GameText(TEXT_UNKNOWN_MENU_ITEM));
+  return TITLE_CHOICE_NONE;
 }

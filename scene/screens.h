@@ -1,13 +1,17 @@
 // Splash, title menu, game-over and end pictures.
 #pragma once
 
-#include "core/phase.h"
-
 extern int splash_image, gameover_image, end_image, title_back_image;
 extern int title_item_images[2];
 extern int title_cursor;
 
-void LoadScreenImages();
+void LoadScreenImages();  // the splash, then the game-over and end pictures:
+void LoadSplashImage();
+void LoadEndScreenImages();
 void LoadTitleImages();
-void RunScreenFader(FuncState next_state);
-void RunTitleMenu();
+// One frame of a full-screen picture. Returns true in the frame it ends (the
+// shot button, or its 500th frame): the main loop goes on to the next phase.
+bool RunScreenFader();
+// What the title menu reports in a frame; the main loop turns it into a phase.
+enum TitleChoice { TITLE_CHOICE_NONE, TITLE_CHOICE_START, TITLE_CHOICE_QUIT };
+TitleChoice RunTitleMenu();

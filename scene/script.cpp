@@ -30,7 +30,8 @@ static int SkipComment(int file) {
 }
 
 // The name runs up to its comma. A name that fills all its bytes without one
-// is cut one byte short so that it always ends in a NUL.
+// is cut one byte short so that it always ends in a NUL, and the rest of the
+// line reads as the next fields (kept: script-name-cut).
 static int ReadName(int file, char* name) {
   int pos = 0;
   while (pos < NAME_BYTES) {

@@ -99,7 +99,7 @@ TEST(BossChoosers, EachValueRunsItsTablesActionUntilItsLastStepThenDrawsOnce) {
     if (!row.routine) {
       Prepare(row, 7);
       std::vector<int> draws = DrawsAfterSeed(41, 5, 2);
-      boss_choosers[row.behaviour](0);
+      boss_rows[row.behaviour].chooser(0);
       EXPECT_EQ(bosses[0].action, draws[0]) << "drawn at once";
       EXPECT_EQ(RandomInt(5), draws[1]) << "exactly one draw";
       EXPECT_EQ(bosses[0].action_timer, 7) << "the lost frame keeps the timer";
@@ -114,13 +114,13 @@ TEST(BossChoosers, EachValueRunsItsTablesActionUntilItsLastStepThenDrawsOnce) {
       EXPECT_FALSE(row.routine(0));
       FightState by_routine = Capture();
       Prepare(row, step);
-      boss_choosers[row.behaviour](0);
+      boss_rows[row.behaviour].chooser(0);
       ExpectSameFight(Capture(), by_routine);
     }
     // The last step ends the action: one draw picks the next, the clock rewinds.
     Prepare(row, row.period - 1);
     std::vector<int> draws = DrawsAfterSeed(41, 5, 2);
-    boss_choosers[row.behaviour](0);
+    boss_rows[row.behaviour].chooser(0);
     EXPECT_EQ(bosses[0].action, draws[0]);
     EXPECT_EQ(bosses[0].action_timer, 0);
     EXPECT_EQ(RandomInt(5), draws[1]) << "exactly one draw";

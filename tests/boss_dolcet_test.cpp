@@ -15,8 +15,9 @@
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
+#include "stage/stage_rows.h"
 #include "player/shots.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 #include "support/boss_fixture.h"
 
 namespace {
@@ -66,7 +67,7 @@ class Dolcet : public ::testing::Test {
     func_state = STATE_BOSS_FIGHT_50;
     bosses[0].spawn_x = 20300;
     bosses[0].spawn_y = 1230;
-    StartBossFight();
+    StartBossFight(stage_rows[stage_index].bosses);
   }
 
   // One frame of the fight as the main loop runs it.

@@ -20,8 +20,9 @@
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
+#include "stage/stage_rows.h"
 #include "player/shots.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 #include "support/test_support.h"
 #include "support/trace_text.h"
 
@@ -79,7 +80,7 @@ class BossFight : public ::testing::Test {
     bosses[0].spawn_y = y0;
     bosses[1].spawn_x = x1;
     bosses[1].spawn_y = y1;
-    StartBossFight();
+    StartBossFight(stage_rows[stage_index].bosses);
   }
 
   // A stage-2 boss (flying, holding still in its opening action) in the middle
@@ -133,7 +134,7 @@ TEST_F(BossFight, EntrySetsEachStageBossesFromTheirSpawnPoints) {
 TEST_F(BossFight, EntryRepeatedEveryFrameOfThePanStandsAsAfterOne) {
   Enter(3, 20300, 1241);
   BossRecord once[2] = {bosses[0], bosses[1]};
-  for (int i = 0; i < 30; i++) StartBossFight();
+  for (int i = 0; i < 30; i++) StartBossFight(stage_rows[stage_index].bosses);
   for (int i = 0; i < 2; i++) {
     EXPECT_EQ(bosses[i].x, once[i].x);
     EXPECT_EQ(bosses[i].hp, once[i].hp);
@@ -141,11 +142,14 @@ TEST_F(BossFight, EntryRepeatedEveryFrameOfThePanStandsAsAfterOne) {
   }
 }
 
-// The second boss's flying flag is not the entry's to set.
-TEST_F(BossFight, SecondBossKeepsItsFlyingFlag) {
-  bosses[1].flying = 1;
+// Each boss takes its flight from its row, whatever its record held before.
+TEST_F(BossFight, EveryBossTakesItsFlightFromItsRow) {
+  bosses[0].flying = bosses[1].flying = 1;
   Enter(3, 20300, 1241);
-  EXPECT_EQ(bosses[1].flying, 1);
+  EXPECT_EQ(bosses[0].flying, 0);
+  EXPECT_EQ(bosses[1].flying, 0);
+  Enter(1, 20300, 1245);
+  EXPECT_EQ(bosses[0].flying, 1);
 }
 
 // A restart at the boss begins like the first attempt: nothing the last
@@ -447,29 +451,25 @@ TEST_F(BossFight, ABossAtZeroKeepsFightingAndGoesBelowZero) {
   EnterStill();
   player.x = 19850;
   bosses[0].hp = 0;
-  UpdateBosses();
+  EXPECT_FALSE(UpdateBosses());
   EXPECT_EQ(bosses[0].state, 1);
-  EXPECT_EQ(func_state, STATE_BOSS_FIGHT_50);
   bosses[0].hp = -1;
-  UpdateBosses();
+  EXPECT_TRUE(UpdateBosses()) << "the fight ends in the frame the defeat is registered";
   EXPECT_EQ(bosses[0].state, 0);
-  EXPECT_EQ(func_state, STATE_BOSS_DEFEATED_59) << "the fight ends in the frame the defeat is registered";
 }
 
 TEST_F(BossFight, StageFourEndsOnlyWhenBothAreDefeated) {
   Enter(3, 20300, 1000, 20200, 1000);
   player.x = 19850;
   bosses[0].hp = -1;
-  UpdateBosses();
+  EXPECT_FALSE(UpdateBosses());
   EXPECT_EQ(bosses[0].state, 0);
   EXPECT_EQ(bosses[1].state, 1);
-  EXPECT_EQ(func_state, STATE_BOSS_FIGHT_50);
   int steps = bosses[0].action_timer;
-  UpdateBosses();
+  EXPECT_FALSE(UpdateBosses());
   EXPECT_EQ(bosses[0].action_timer, steps) << "a defeated boss is no longer stepped";
   bosses[1].hp = -5;
-  UpdateBosses();
-  EXPECT_EQ(func_state, STATE_BOSS_DEFEATED_59);
+  EXPECT_TRUE(UpdateBosses());
 }
 
 // ---- drawing ------------------------------------------------------------------

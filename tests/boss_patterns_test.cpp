@@ -17,6 +17,7 @@
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
+#include "stage/stage_rows.h"
 
 namespace {
 
@@ -310,7 +311,7 @@ TEST_F(BossPatterns, FightChecksBulletsBeforeTheyMove) {
   stage_index = 1;
   bosses[0].spawn_x = 20300;
   bosses[0].spawn_y = 1000;
-  StartBossFight();
+  StartBossFight(stage_rows[stage_index].bosses);
   bosses[1].state = 0;
   int r = QuietPattern(0);
   Place(r, 0, player.x + 60, player.y, 20, 3.1415927f);  // flies through the player

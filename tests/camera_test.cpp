@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "core/game_options.h"
 #include "effect/effect.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
@@ -101,6 +102,46 @@ TEST_F(StageBackground, FadeDarkensOnlyThePicture) {
   const RecordedCall& last = RecordedCalls().back();
   EXPECT_EQ(last.op, "SetDrawBrightness");
   EXPECT_EQ(last.args, (std::vector<double>{255, 255, 255}));
+}
+
+// With the calm assist the shake stays out of the picture, and a jump of the
+// fade (the special attack's darkening to 128, the return to 255) is eased by
+// at most 10 a frame, while without it the picture follows at once.
+TEST_F(StageBackground, CalmKeepsThePictureStillAndEasesTheFade) {
+  auto brightness = [] {
+    std::vector<RecordedCall> draws = RecCallsOf("DrawImage");
+    return draws.empty() ? -1 : draws[0].bright_r;
+  };
+  Draw(0, 915);  // the picture at full brightness
+  screen_shake.offset_x = 6;
+  screen_shake.offset_y = -4;
+  game_options.calm = 1;
+  std::vector<Cell> still = {{15, -300, 0}, {31, -300, 480}, {16, 340, 0},
+                             {32, 340, 480}, {98, 340, 0},   {114, 340, 480}};
+  EXPECT_EQ(Draw(9900, 0), still);
+  fade_level = 128;
+  std::vector<int> seen;
+  for (int frame = 0; frame < 15; frame++) {
+    Draw(0, 915);
+    seen.push_back(brightness());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{245, 235, 225, 215, 205, 195, 185, 175, 165, 155, 145, 135, 128, 128, 128}));
+  // A slow fade (a death's, one step a frame) is drawn as it is.
+  fade_level = 127;
+  Draw(0, 915);
+  EXPECT_EQ(brightness(), 127);
+  fade_level = 255;
+  Draw(0, 915);
+  EXPECT_EQ(brightness(), 137);
+  game_options.calm = 0;
+  Draw(0, 915);
+  EXPECT_EQ(brightness(), 255);
+  fade_level = 128;
+  Draw(0, 915);
+  EXPECT_EQ(brightness(), 128);
+  fade_level = 255;
+  screen_shake = ScreenShake{};
+  ResetGameOptions();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/main_loop.h"
 #include "audio/audio.h"
+#include "core/game_options.h"
 #include "core/input.h"
 #include "effect/effect.h"
 #include "enemy/enemy.h"
@@ -97,9 +98,7 @@ class Effects : public ::testing::Test {
 // ---- death markers ---------------------------------------------------------------
 
 TEST_F(Effects, MarkerLeavesFiveCirclesTwoFramesApart) {
-  enemies[5].x = 1200;
-  enemies[5].y = 650;
-  AddDeathMarker(5);
+  AddDeathMarker(1200, 650);
   int created_in[12] = {};
   for (int f = 0; f < 12; f++) {
     EffectsFrame();
@@ -124,7 +123,7 @@ TEST_F(Effects, MarkerLeavesFiveCirclesTwoFramesApart) {
 }
 
 TEST_F(Effects, CircleSpinsGrowsFadesAndEndsAfterTwentyDraws) {
-  AddDeathMarker(0);
+  AddDeathMarker(0, 0);
   EffectsFrame();  // the first circle, slot 0
   int drawn = 1;
   while (effects[0].active && drawn < 50) {
@@ -142,13 +141,12 @@ TEST_F(Effects, CircleSpinsGrowsFadesAndEndsAfterTwentyDraws) {
 TEST_F(Effects, FullMarkerPoolLeavesNoMarker) {
   for (DeathMarker& m : death_markers) m = {1, 3, 0, 0};
   death_markers[10].active = 0;
-  enemies[2].x = 77;
-  AddDeathMarker(2);
+  AddDeathMarker(77, 0);
   EXPECT_EQ(death_markers[10].active, 1);
   EXPECT_FLOAT_EQ(death_markers[10].x, 77);
   DeathMarker before[DEATH_MARKER_SLOTS];
   memcpy(before, death_markers, sizeof before);
-  AddDeathMarker(2);
+  AddDeathMarker(77, 0);
   EXPECT_EQ(memcmp(before, death_markers, sizeof before), 0);
 }
 
@@ -493,7 +491,7 @@ TEST_F(Effects, FullPoolCreatesNothing) {
   Effect before[EFFECT_SLOTS];
   memcpy(before, effects, sizeof before);
   StartReadyLabel();
-  AddDeathMarker(0);
+  AddDeathMarker(0, 0);
   player.charge = 100;
   player.anim_frame = 4;
   ChargeEffects();
@@ -581,8 +579,7 @@ TEST_F(Effects, KindsDrawInOrderWithTheirBlendModes) {
 }
 
 TEST_F(Effects, WorldEffectsShakeWithTheScreen) {
-  AddDeathMarker(0);
-  enemies[0].x = 0;
+  AddDeathMarker(0, 0);
   death_markers[0].x = player.scroll_x + 200;
   death_markers[0].y = player.scroll_y + 100;
   screen_shake = {1, 0, 0, 0, 1000, 10};
@@ -603,11 +600,69 @@ TEST_F(Effects, WorldEffectsShakeWithTheScreen) {
   EXPECT_LE(high, 10);
 }
 
+// With the calm assist the effects keep their records and their steps but are
+// drawn without the shake and without flashes: additive light at a quarter
+// (the burst at an eighth), the blinking label lit in its dark turns, the
+// cut-in fading in at 10 a frame of its age.
+TEST_F(Effects, CalmDrawsLightDimmerAndNothingShakes) {
+  struct Row {
+    int kind, image, blend, draw_mode, alpha, age, calm_alpha;
+  };
+  const Row rows[] = {
+      // kind image     blend mode alpha age  calm
+      {0, CIRCLE, 1, 0, 200, 5, 50},
+      {2, GLOW, 1, 0, 201, 5, 50},
+      {4, READY, 2, 0, -255, 15, 255},
+      {5, LIGHT0, 1, 0, 255, 3, 31},
+      {6, CUTIN, 2, 2, 255, 4, 40},
+  };
+  screen_shake = {1, 0, 0, 0, 1000, 10};
+  for (int calm = 0; calm < 2; calm++) {
+    SCOPED_TRACE(calm ? "calm" : "plain");
+    game_options.calm = calm;
+    int slot = 0;
+    for (const Row& r : rows) {
+      Effect& e = effects[slot++];
+      e = {};
+      e.active = 1;
+      e.kind = r.kind, e.image = r.image, e.blend = r.blend, e.draw_mode = r.draw_mode;
+      e.alpha = r.alpha, e.age = r.age;
+      e.scale = 1;
+      e.x = player.scroll_x + 100;
+      e.y = player.scroll_y + 50;
+    }
+    screen_shake.offset_x = 7, screen_shake.offset_y = -5;
+    RecClearCalls();
+    DrawEffects();
+    std::vector<int> alphas;
+    for (const RecordedCall& c : RecCallsOf("SetBlendMode"))
+      if (c.args[0] != (double)BLEND_NONE) alphas.push_back((int)c.args[1]);
+    std::vector<int> expected;
+    for (const Row& r : rows) expected.push_back(calm ? r.calm_alpha : r.alpha);
+    EXPECT_EQ(alphas, expected);
+    const RecordedCall circle = DrawsOf(CIRCLE).at(0);
+    EXPECT_FLOAT_EQ(circle.args[0], 100 + (calm ? 0 : 7));
+    EXPECT_FLOAT_EQ(circle.args[1], 50 + (calm ? 0 : -5));
+  }
+  // The shake runs on as ever: its offsets are the game's, only not drawn.
+  int draws_before = 0;
+  for (int f = 0; f < 20; f++) {
+    RunEffects();
+    draws_before += screen_shake.offset_x != 0 || screen_shake.offset_y != 0;
+  }
+  EXPECT_GT(draws_before, 10);
+  EXPECT_EQ(ShownShakeX(), 0);
+  EXPECT_EQ(ShownShakeY(), 0);
+  ResetGameOptions();
+  EXPECT_EQ(ShownShakeX(), screen_shake.offset_x);
+  screen_shake = ScreenShake{};
+}
+
 // ---- trace -------------------------------------------------------------------------------
 
 TEST_F(Effects, TraceCountsKindsAndCarriesSpecialAndShake) {
   StartReadyLabel();
-  AddDeathMarker(0);
+  AddDeathMarker(0, 0);
   EffectsFrame(true);
   EXPECT_EQ(TraceText(WriteEffectTrace),
             "{\"effects\":{\"0\":1,\"2\":0,\"3\":0,\"4\":1,\"5\":8,\"6\":1},"

@@ -10,7 +10,7 @@
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 namespace {
 

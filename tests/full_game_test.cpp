@@ -135,4 +135,48 @@ TEST(FullGame, TheReplayPlaysEveryStageAndTheEndingExactlyAsMade) {
   }
 }
 
+// Played with --progress, the whole game leaves its records in the file: the
+// four stages reached, each stage's time (counted here from the trace: from
+// the frame its load runs to the frame its boss falls, paused frames apart),
+// no life lost, and the whole game's time from stage 1's load to the ending.
+TEST(FullGame, PlayedWithAProgressFileLeavesTheFourStagesTimes) {
+  if (!std::filesystem::exists(DATA_DIR "/dat/.stamp")) GTEST_SKIP() << "the data tree was not built";
+  const std::string path = testing::TempDir() + "grelvane-full-game-progress.ini";
+  std::filesystem::remove(path);
+  GameRun run = RunGame({"--headless", "--nodraw", "--data", DATA_DIR, "--progress", path, "--trace-only",
+                         "func_state,stage_index"},
+                        ReadWholeFile(kReplay));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  auto phase = [&](size_t frame) { return (int)JsonNumber(run.trace[frame], "func_state"); };
+  // Frame n runs the phase frame n - 1 ended in.
+  std::vector<long long> times;
+  long long counted = 0, game = 0;
+  bool in_stage = false, in_game = false;
+  for (size_t n = 1; n < run.trace.size(); n++) {
+    const int ran = phase(n - 1), left = phase(n);
+    if (ran == 11) in_stage = in_game = true;
+    if (ran == 11) counted = 0;
+    const bool paused = ran == 200 || ran == 300 || ran == 330 || ran == 500;
+    if (in_stage && !paused) counted++;
+    if (in_game && !paused) game++;
+    if (ran == 50 && left == 59) times.push_back(counted), in_stage = false;
+    if (left == 79) in_game = false;
+  }
+  ASSERT_EQ(times.size(), 4u);
+  const std::string file = ReadWholeFile(path);
+  EXPECT_NE(file.find("[progress]\nreached             = 4\n"), std::string::npos) << file;
+  for (int s = 0; s < 4; s++) {
+    char section[100];
+    snprintf(section, sizeof section, "[stage%d]\ntime                = %-9lld # ", s + 1, times[s]);
+    EXPECT_NE(file.find(section), std::string::npos) << section << "\n" << file;
+  }
+  char whole[100];
+  snprintf(whole, sizeof whole, "[game]\ntime                = %-9lld # ", game);
+  EXPECT_NE(file.find(whole), std::string::npos) << whole << "\n" << file;
+  EXPECT_EQ(file.find("assisted"), std::string::npos) << "a game without assists";
+  size_t lives = 0;
+  for (size_t at = 0; (at = file.find("lives_lost          = 0\n", at)) != std::string::npos; at++) lives++;
+  EXPECT_EQ(lives, 4u);
+}
+
 }  // namespace

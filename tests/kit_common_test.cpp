@@ -41,11 +41,86 @@ TEST(ReplayFormat, MalformedLinesAreNamed) {
       {"0 -\n", "line 1"},                // an empty run
       {"2 left, right\n", "line 1"},      // stray blank in the list
       {"5\n", "line 1"},                  // no keys
+      {"stage 2\nseed 4\n", "line 2"},   // the seed comes before the conditions
+      {"2 -\nlang en\n", "line 2"},      // conditions before the first keys
+      {"lang en\nlang ja\n", "line 2"},  // each at most once
+      {"mode hard\n", "line 1"},          // no such condition
+      {"lang\n", "line 1"},               // no value
+      {"lang en ja\n", "line 1"},         // one word
+      {"3 -\nat 2 lang en\n", "line 2"}, // a change stands where its frame's keys begin
+      {"3 -\nat 4 lang en\n", "line 2"},
+      {"at 0 version 2\n", "line 1"},     // the version does not change during a run
+      {"at x lang en\n", "line 1"},
+      {"at 0 lang\n", "line 1"},
   };
   for (auto c : cases) {
     std::string error = Parse(c.text);
     EXPECT_NE(error.find(c.line), std::string::npos) << c.text << " -> " << error;
   }
+}
+
+// The header's conditions and the changes during the run are kept as text
+// for the game to read, with their lines for its messages.
+TEST(ReplayFormat, ConditionsAndChangesAreKeptAsText) {
+  ASSERT_EQ(Parse("seed 1\nstage 2\n# a note\nlang en\nassist invincible,specials\nversion 9.9.9\nat 0 lang ja\n"
+                  "3 -\nat 3 assist none\nat 3 stage 4\n2 right\nat 5 lang en\n"),
+            "");
+  EXPECT_EQ(replay.condition_count, 4);
+  EXPECT_STREQ(ReplayConditionValue(&replay, "stage"), "2");
+  EXPECT_STREQ(ReplayConditionValue(&replay, "assist"), "invincible,specials");
+  EXPECT_STREQ(ReplayConditionValue(&replay, "version"), "9.9.9");
+  EXPECT_EQ(ReplayConditionValue(&replay, "seed"), nullptr);
+  EXPECT_EQ(replay.conditions[1].line, 4);
+  ASSERT_EQ(replay.change_count, 4);
+  const struct {
+    long long frame;
+    const char *name, *value;
+    int line;
+  } changes[] = {{0, "lang", "ja", 7}, {3, "assist", "none", 9}, {3, "stage", "4", 10}, {5, "lang", "en", 12}};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(replay.changes[i].frame, changes[i].frame) << i;
+    EXPECT_STREQ(replay.changes[i].name, changes[i].name) << i;
+    EXPECT_STREQ(replay.changes[i].value, changes[i].value) << i;
+    EXPECT_EQ(replay.changes[i].line, changes[i].line) << i;
+  }
+  EXPECT_EQ(replay.total_frames, 5);
+}
+
+// A change recorded in the middle of a run of equal keys splits it in the
+// file, so its line stands where its frame begins; the file reads back the
+// same.
+TEST(ReplayFormat, ChangesAreWrittenWhereTheirFramesBegin) {
+  static Replay recorded;
+  recorded = Replay{};
+  recorded.has_seed = 1;
+  recorded.seed = 3;
+  EXPECT_EQ(ReplayAddCondition(&recorded, "stage", "1"), 1);
+  EXPECT_EQ(ReplayAddCondition(&recorded, "lang", "ja"), 1);
+  EXPECT_EQ(ReplayAddCondition(&recorded, "lang", "en"), 0) << "once";
+  EXPECT_EQ(ReplayAddCondition(&recorded, "speed", "70"), 0) << "not a condition";
+  EXPECT_EQ(ReplayAddCondition(&recorded, "version", "1.0.0"), 1);
+  EXPECT_EQ(ReplayAddChange(&recorded, "lang", "en"), 1);  // before frame 0
+  for (int i = 0; i < 4; i++) ReplayAppend(&recorded, 0, 0);
+  EXPECT_EQ(ReplayAddChange(&recorded, "assist", "invincible"), 1);
+  EXPECT_EQ(ReplayAddChange(&recorded, "version", "2"), 0);
+  EXPECT_EQ(ReplayAddChange(&recorded, "lang", "two words"), 0);
+  for (int i = 0; i < 3; i++) ReplayAppend(&recorded, 0, 0);
+  ReplayAppend(&recorded, 1 << RKEY_JUMP, 0);
+  EXPECT_EQ(ReplayAddChange(&recorded, "lang", "ja"), 1);  // after the last frame
+  std::string path = testing::TempDir() + "changes.replay";
+  ASSERT_EQ(SaveReplayFile(path.c_str(), &recorded), 0);
+  std::string text = ReadWholeFile(path);
+  EXPECT_NE(text.find("seed 3\nstage 1\nlang ja\nversion 1.0.0\nat 0 lang en\n4 -\nat 4 assist invincible\n3 -\n"
+                      "1 jump\nat 8 lang ja\n"),
+            std::string::npos)
+      << text;
+  char error[200];
+  ASSERT_TRUE(LoadReplayFile(path.c_str(), &replay, error, sizeof error)) << error;
+  EXPECT_EQ(replay.change_count, 3);
+  EXPECT_EQ(replay.changes[1].frame, 4);
+  EXPECT_EQ(replay.changes[2].frame, 8);
+  EXPECT_EQ(replay.total_frames, 8);
+  EXPECT_EQ(ReplayKeysAt(&replay, 7).keys, 1 << RKEY_JUMP);
 }
 
 TEST(ReplayFormat, RecordedRunsReadBackTheSame) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "app/program.h"
 #include "core/game_options.h"
 #include "core/input.h"
+#include "enemy/enemy.h"
+#include "enemy/enemy_shots.h"
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
@@ -105,6 +108,7 @@ TEST(StateMachine, CheckpointAndGateBoundaries) {
     float x;
     int checkpoint, gate;
   } cases[] = {{19299.99f, 0, 0}, {19300, 1, 0}, {19879.9f, 1, 0}, {19880, 1, 1}};
+  stage_index = 0;
   for (auto c : cases) {
     player.x = c.x;
     EXPECT_EQ(PassedCheckpoint(), c.checkpoint) << c.x;
@@ -181,6 +185,82 @@ TEST(StateMachine, StageFadeOutLasts302Frames) {
   }
   EXPECT_EQ(frames, 302);
   EXPECT_EQ(fade_level, 255 - 302);
+}
+
+// Past the checkpoint the enemies' shots stand where they are and are not
+// drawn, yet one the player walks into still hurts.
+TEST(StateMachine, EnemyShotsStandStillAndUnseenPastTheCheckpoint) {
+  struct Case {
+    FuncState state;
+    bool moves;
+  } cases[] = {{STATE_PLAY_30, true}, {STATE_BOSS_APPROACH_33, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    RecReset();
+    InitButtons();
+    memset(enemy_shot_groups, 0, sizeof enemy_shot_groups);
+    memset(enemies, 0, sizeof enemies);
+    player = Player{};
+    player.state = PLAYER_ACTIVE_2;
+    player.hp = 100;
+    player.x = 19400;
+    player.y = 1000;
+    player.scroll_x = 19000;
+    player.scroll_y = 700;
+    stage_index = 0;
+    state_timer = 100;
+    enemy_bullet_image = 4321;
+    enemies[0].active = 1;  // the group's owner, far off: a group ends with its owner
+    enemies[0].x = 18000;
+    enemies[0].y = 1000;
+    enemies[0].hp = 5;
+    EnemyShotGroup& g = enemy_shot_groups[0];
+    g.active = 1;
+    g.owner = 0;
+    g.age = 50;  // the aimed pattern has fired long since
+    g.shots[0] = {1, 19200, 1000, 0, 6, 1, 2};      // flying right, far from the player
+    g.shots[1] = {1, 19400, 1000, 0, 0, 1, 2};      // on the player, standing still
+    func_state = c.state;
+    RunStateHandler();
+    EXPECT_EQ(g.shots[0].x, c.moves ? 19206 : 19200);
+    int drawn = 0;
+    for (const RecordedCall& call : RecCallsOf("DrawImageRotated")) drawn += call.args[4] == 4321;
+    EXPECT_EQ(drawn, c.moves ? 1 : 0);
+    EXPECT_EQ(player.hp, 98) << "the shot on the player lands either way";
+    EXPECT_EQ(g.shots[1].active, 0);
+  }
+}
+
+// The end of a death and the line of the next part of the stage in one
+// frame: the death decides.
+TEST(StateMachine, ADeathEndingAtTheCheckpointLineGoesToItsRestart) {
+  struct Case {
+    FuncState state;
+    float x;
+    int lives;
+    FuncState next;
+  } cases[] = {
+      {STATE_PLAY_30, 19400, 1, STATE_RESTART_AT_CHECKPOINT_32},
+      {STATE_PLAY_30, 19400, -1, STATE_GAME_OVER_100},
+      {STATE_BOSS_APPROACH_33, 19900, 1, STATE_RESTART_AT_CHECKPOINT_32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    RecReset();
+    InitButtons();
+    memset(enemy_shot_groups, 0, sizeof enemy_shot_groups);
+    memset(enemies, 0, sizeof enemies);
+    player = Player{};
+    player.state = PLAYER_DYING_1;
+    player.timer = 126;  // the last frame of the death
+    player.lives = c.lives;
+    player.x = c.x;
+    player.y = 1000;
+    stage_index = 0;
+    func_state = c.state;
+    RunStateHandler();
+    EXPECT_EQ(func_state, c.next);
+  }
 }
 
 // ---- input ---------------------------------------------------------------------
@@ -276,7 +356,7 @@ TEST_F(Pacing, WaitsFollowTheScheduleAndTheAverageComesAfterSixtyFrames) {
       EXPECT_EQ(avg_frame_ms, 0) << i;
     }
     RecClearCalls();
-    PaceFrame();
+    PaceFrame(SPEED_MAX);
     auto s = RecCallsOf("SleepMilliseconds");
     sleeps.push_back(s.empty() ? 0 : (int)s[0].args[0]);
   }
@@ -294,15 +374,13 @@ TEST_F(Pacing, WaitsFollowTheScheduleAndTheAverageComesAfterSixtyFrames) {
 // At an assist speed every slot and the cycle of 60 frames are 100/speed times
 // as long; the log shows the longer waits and the readout's average follows.
 TEST_F(Pacing, AnAssistSpeedLengthensEveryFrameAndTheCycle) {
-  game_options.speed = 70;
   std::vector<int> sleeps;
   for (int i = 0; i < 120; i++) {
     RecClearCalls();
-    PaceFrame();
+    PaceFrame(70);
     auto s = RecCallsOf("SleepMilliseconds");
     sleeps.push_back(s.empty() ? 0 : (int)s[0].args[0]);
   }
-  ResetGameOptions();
   EXPECT_EQ(sleeps[0], 0);
   for (int i = 1; i < 120; i++) EXPECT_TRUE(sleeps[i] == 23 || sleeps[i] == 24) << i;
   EXPECT_EQ(sleeps[60], 1428 - 1404) << "the cycle closes 100000/70 ms after its anchor";
@@ -314,13 +392,33 @@ TEST_F(Pacing, AnAssistSpeedLengthensEveryFrameAndTheCycle) {
   EXPECT_EQ(log[60], "0:24\n");
 }
 
+// Frames of play at 50 % between frames of a menu at full speed: each frame
+// takes the slot of its own speed, and the cycle closes after the sum of them
+// (20 slots of 50/3 ms, 20 of 100/3, 20 of 50/3: 1333 ms).
+TEST_F(Pacing, FramesOfTwoSpeedsEachTakeTheirOwnSlot) {
+  std::vector<int> sleeps;
+  for (int i = 0; i < 121; i++) {
+    RecClearCalls();
+    PaceFrame(i >= 21 && i <= 40 ? 50 : SPEED_MAX);
+    auto s = RecCallsOf("SleepMilliseconds");
+    sleeps.push_back(s.empty() ? 0 : (int)s[0].args[0]);
+  }
+  for (int i = 1; i < 121; i++) {
+    if (i >= 21 && i <= 40) EXPECT_TRUE(sleeps[i] == 33 || sleeps[i] == 34) << i;
+    else EXPECT_TRUE(sleeps[i] == 16 || sleeps[i] == 17) << i;
+  }
+  // Frame 60 closes the first cycle 1333 ms after its anchor (the clock read
+  // after frame 0), frame 120 the second 1000 ms after that.
+  EXPECT_EQ(RecClockMs(), 1333 + 1000);
+}
+
 TEST_F(Pacing, LateFramesDoNotSleepAndTheLogStopsGrowing) {
-  PaceFrame();
+  PaceFrame(SPEED_MAX);
   RecAdvanceClock(40);  // a slow frame
   RecClearCalls();
-  PaceFrame();
+  PaceFrame(SPEED_MAX);
   EXPECT_EQ(RecCallsOf("SleepMilliseconds").size(), 0u);
-  for (int i = 0; i < TIMING_LOG_FRAMES + 50; i++) PaceFrame();
+  for (int i = 0; i < TIMING_LOG_FRAMES + 50; i++) PaceFrame(SPEED_MAX);
   std::vector<std::string> log = TimingLog();
   EXPECT_EQ(log.size(), (size_t)TIMING_LOG_FRAMES);
   EXPECT_EQ(log[1], "1:-24\n");

@@ -150,7 +150,8 @@ TEST_F(Pause, ThePauseButtonWinsOverAChoiceInTheSameFrame) {
 
 // Confirming "タイトルへ戻る" and pressing the pause button in the same frame
 // resumes the game; it must go on with the stage it is on, or the next
-// restart, boss entrance and stage clear would follow the first stage.
+// restart, boss entrance and stage clear would follow the first stage, and
+// with the conversation where it stood.
 TEST_F(Pause, AGameResumedInTheFrameOfATitleChoiceKeepsItsStage) {
   struct Case {
     FuncState paused, play;
@@ -167,9 +168,11 @@ TEST_F(Pause, AGameResumedInTheFrameOfATitleChoiceKeepsItsStage) {
     func_state = c.paused;
     *c.cursor = c.title_item;
     stage_index = 2;
+    scene_record = 3, scene_line = 2, scene_pos = 6;
     Step(KEY_Z, KEY_ESCAPE);
     EXPECT_EQ(func_state, c.play) << "from " << c.paused;
     EXPECT_EQ(stage_index, 2) << "from " << c.paused;
+    EXPECT_EQ(scene_record + scene_line + scene_pos, 11) << "from " << c.paused;
     EXPECT_EQ(*c.cursor, 0) << "the choice was still made";
   }
 }
@@ -286,7 +289,9 @@ TEST_F(Pause, TheMenuSpeaksTheChosenLanguageAndShowsTheAssistSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.language) + " at " + std::to_string(c.speed));
-    game_options = {c.language, c.speed};
+    game_options = kDefaultGameOptions;
+    game_options.language = c.language;
+    game_options.speed = c.speed;
     func_state = c.state;
     Step(0);
     std::vector<RecordedCall> texts = RecCallsOf("DrawTextWithFont");
@@ -299,7 +304,8 @@ TEST_F(Pause, TheMenuSpeaksTheChosenLanguageAndShowsTheAssistSpeed) {
     EXPECT_EQ(texts.back().args[0], 320 - TextWidthWithFont(text_font, "%s", c.texts.back().c_str()) / 2);
   }
   // The English menu acts as the Japanese one: its second item returns to the title.
-  game_options = {LANGUAGE_EN, 100};
+  game_options = kDefaultGameOptions;
+  game_options.language = LANGUAGE_EN;
   func_state = STATE_PAUSED_PLAY_300;
   pause_cursor = 1;
   Step(KEY_Z);

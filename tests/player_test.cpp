@@ -17,7 +17,7 @@
 #include "kit/record/kit_record.h"
 #include "player/damage.h"
 #include "player/player.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 namespace {
 
@@ -681,16 +681,18 @@ TEST(PlayerDeath, TheThreeWaysToDie) {
 
 namespace {
 
-// Runs the death sequence to its end; returns the number of frames it took
-// and the frame (1-based) whose sound request was raised.
-int RunDeathToEnd(int* sound_frame) {
+// Where the stages restart a death at the checkpoint rather than the start.
+const float kRestartX = 18220;
+
+// Runs the death sequence to its end; returns the number of frames it took,
+// the frame (1-based) whose sound request was raised and how it ended.
+int RunDeathToEnd(int* sound_frame, DeathOutcome* outcome) {
   *sound_frame = 0;
-  func_state = STATE_PLAY_30;
   for (int frame = 1; frame < 400; frame++) {
     memset(se_request, 0, sizeof se_request);
-    RunDeathSequence();
+    *outcome = RunDeathSequence(kRestartX);
     if (se_request[SE_PLAYER_DEATH]) *sound_frame = frame;
-    if (func_state != STATE_PLAY_30) return frame;
+    if (*outcome != DEATH_NONE) return frame;
   }
   return -1;
 }
@@ -702,13 +704,13 @@ TEST(PlayerDeath, SequenceFadesAndRestartsAtTheStartOrTheCheckpoint) {
     float x;
     int timer;  // 0 after a fall, 1 after a hit (the hurt step ran first)
     int frames, sound_frame;
-    FuncState next_state;
+    DeathOutcome outcome;
   };
-  // x        timer frames sound next
+  // x        timer frames sound outcome
   const Row rows[] = {
-      {18219.5f, 0, 126, 2, STATE_RESTART_AT_STAGE_START_29},
-      {18220, 0, 126, 2, STATE_RESTART_AT_CHECKPOINT_32},
-      {500, 1, 125, 1, STATE_RESTART_AT_STAGE_START_29},
+      {18219.5f, 0, 126, 2, DEATH_RESTART_AT_START},
+      {18220, 0, 126, 2, DEATH_RESTART_AT_CHECKPOINT},
+      {500, 1, 125, 1, DEATH_RESTART_AT_START},
   };
   for (const Row& row : rows) {
     StandOnFloor(row.x);
@@ -719,9 +721,10 @@ TEST(PlayerDeath, SequenceFadesAndRestartsAtTheStartOrTheCheckpoint) {
     player.anim_frame = 50;
     fade_level = 255;
     int sound_frame;
-    EXPECT_EQ(RunDeathToEnd(&sound_frame), row.frames) << row.x;
+    DeathOutcome outcome;
+    EXPECT_EQ(RunDeathToEnd(&sound_frame, &outcome), row.frames) << row.x;
     EXPECT_EQ(sound_frame, row.sound_frame) << row.x;
-    EXPECT_EQ(func_state, row.next_state) << row.x;
+    EXPECT_EQ(outcome, row.outcome) << row.x;
     EXPECT_EQ(player.lives, 1);
     EXPECT_EQ(player.state, PLAYER_ACTIVE_2);
     EXPECT_EQ(player.timer, 0);
@@ -739,14 +742,14 @@ TEST(PlayerDeath, SequenceFadesAndRestartsAtTheStartOrTheCheckpoint) {
 TEST(PlayerDeath, FirstFrameResetsTheAnimationAndOnlyKilledOrDyingRun) {
   StandOnFloor(500);
   fade_level = 255;
-  RunDeathSequence();  // state 2: nothing
+  EXPECT_EQ(RunDeathSequence(kRestartX), DEATH_NONE);  // state 2: nothing
   EXPECT_EQ(fade_level, 255);
   player.state = PLAYER_HURT_3;
-  RunDeathSequence();
+  EXPECT_EQ(RunDeathSequence(kRestartX), DEATH_NONE);
   EXPECT_EQ(fade_level, 255);
   player.state = PLAYER_KILLED_0;
   player.anim_frame = 77;
-  RunDeathSequence();
+  EXPECT_EQ(RunDeathSequence(kRestartX), DEATH_NONE);
   EXPECT_EQ(player.state, PLAYER_DYING_1);
   EXPECT_EQ(player.anim_frame, 1);
   EXPECT_EQ(player.timer, 2);
@@ -760,9 +763,10 @@ TEST(PlayerDeath, LosingTheLastLifeEndsTheGame) {
   fade_level = 255;
   screen_timer = 9;
   int sound_frame;
-  EXPECT_EQ(RunDeathToEnd(&sound_frame), 126);
+  DeathOutcome outcome;
+  EXPECT_EQ(RunDeathToEnd(&sound_frame, &outcome), 126);
   EXPECT_EQ(player.lives, -1);
-  EXPECT_EQ(func_state, STATE_GAME_OVER_100);
+  EXPECT_EQ(outcome, DEATH_GAME_OVER);
   EXPECT_EQ(fade_level, 0);
   EXPECT_EQ(screen_timer, 0);
   EXPECT_EQ(RecCallsOf("SetDrawBrightness").back().args, (std::vector<double>{0, 0, 0}));

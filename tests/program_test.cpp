@@ -113,7 +113,8 @@ TEST(Program, RecordingsPlayBack) {
   GameRun live = RunGame(With({"--seed", "9", "--frames", "6", "--record", path}));
   ASSERT_EQ(live.exit_code, 0) << live.err;
   std::string recorded = ReadWholeFile(path);
-  EXPECT_NE(recorded.find("seed 9\n6 -\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("seed 9\nstage 1\nlang ja\nassist none\nversion "), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("\n6 -\n"), std::string::npos) << recorded;
   GameRun again = RunGame(kHeadless, recorded);
   EXPECT_EQ(again.trace, live.trace);
 }

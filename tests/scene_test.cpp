@@ -45,12 +45,12 @@ class Scene : public ::testing::Test {
   void Run() {
     InputFrame();
     RecClearCalls();
-    RunScene(STATE_PLAY_30);
+    if (RunScene()) func_state = STATE_PLAY_30;
   }
   void Confirm() {
     PressFor(KEY_Z, [] {
       RecClearCalls();
-      RunScene(STATE_PLAY_30);
+      if (RunScene()) func_state = STATE_PLAY_30;
     });
   }
   // The texts drawn in the frame just run, in order.
@@ -219,7 +219,7 @@ int PlayToTheEnd(int max_frames) {
     RecSetKey(KEY_Z, frames % 2);
     InputFrame();
     RecClearCalls();
-    RunScene(STATE_PLAY_30);
+    if (RunScene()) func_state = STATE_PLAY_30;
     frames++;
     EXPECT_GE(scene_line, 0);
     EXPECT_LT(scene_line, SCENE_TEXT_LINES);

@@ -24,7 +24,7 @@ class Screens : public ::testing::Test {
 int FaderFrame() {
   InputFrame();
   RecClearCalls();
-  RunScreenFader(STATE_TITLE_ENTRY_9);
+  if (RunScreenFader()) func_state = STATE_TITLE_ENTRY_9;
   std::vector<RecordedCall> set = RecCallsOf("SetDrawBrightness");
   return set.empty() ? -1 : (int)set.back().args[0];
 }
@@ -50,7 +50,7 @@ TEST_F(Screens, APictureFadesInHoldsFadesOutAndLastsFiveHundredFrames) {
 }
 
 TEST_F(Screens, ConfirmOnTheFirstFrameEndsThePictureAtOnce) {
-  PressFor(KEY_Z, [] { RunScreenFader(STATE_BACK_TO_START_102); });
+  PressFor(KEY_Z, [] { if (RunScreenFader()) func_state = STATE_BACK_TO_START_102; });
   EXPECT_EQ(func_state, STATE_BACK_TO_START_102);
   EXPECT_EQ(fade_level, 255);
   EXPECT_EQ(screen_timer, 0);
@@ -77,11 +77,13 @@ class Title : public Screens {
     func_state = STATE_TITLE_10;
     title_cursor = 0;
   }
-  void Menu(int key) {
-    PressFor(key, [] {
+  TitleChoice Menu(int key) {
+    TitleChoice choice = TITLE_CHOICE_NONE;
+    PressFor(key, [&] {
       RecClearCalls();
-      RunTitleMenu();
+      choice = RunTitleMenu();
     });
+    return choice;
   }
 };
 
@@ -124,30 +126,27 @@ TEST_F(Title, TheCursorWrapsAndEveryMoveAsksForTheSelectSound) {
   EXPECT_EQ(title_cursor, 1);
   // Up and down in one frame cancel out, each still asking for its sound.
   RecSetKey(KEY_UP, 1);
-  Menu(KEY_DOWN);
+  EXPECT_EQ(Menu(KEY_DOWN), TITLE_CHOICE_NONE);
   RecSetKey(KEY_UP, 0);
   EXPECT_EQ(title_cursor, 1);
   EXPECT_EQ(se_request[SE_MENU_SELECT], 1);
-  EXPECT_EQ(func_state, STATE_TITLE_10);
   EXPECT_EQ(se_request[SE_MENU_DECIDE], 0);
 }
 
 TEST_F(Title, ConfirmStartsOrQuitsWithTheDecideSound) {
   struct Case {
     int cursor;
-    FuncState state;
+    TitleChoice choice;
     const char* message;
   } cases[] = {
-      {0, STATE_LOAD_STAGE_11, nullptr},
-      {1, STATE_QUIT_900, nullptr},
-      {2, STATE_TITLE_10, "不明なメニューが選択されました\n"},
+      {0, TITLE_CHOICE_START, nullptr},
+      {1, TITLE_CHOICE_QUIT, nullptr},
+      {2, TITLE_CHOICE_NONE, "不明なメニューが選択されました\n"},
   };
   for (const Case& c : cases) {
-    func_state = STATE_TITLE_10;
     title_cursor = c.cursor;
     size_t messages = RecDebugLog().size();
-    Menu(KEY_Z);
-    EXPECT_EQ(func_state, c.state) << c.cursor;
+    EXPECT_EQ(Menu(KEY_Z), c.choice) << c.cursor;
     EXPECT_EQ(se_request[SE_MENU_DECIDE], 1);
     if (c.message) {
       ASSERT_EQ(RecDebugLog().size(), messages + 1);

@@ -348,7 +348,7 @@ TEST(GameScripts, EveryConversationLoadsAndPlaysToItsEnd) {
         int frames = 0;
         while (func_state == STATE_OPENING_CONVERSATION_20 && frames < 100) {
           InputFrame();
-          RunScene(STATE_PLAY_30);
+          if (RunScene()) func_state = STATE_PLAY_30;
           EXPECT_LE(scene_line, 2) << name << ": a page longer than the box";
           frames++;
         }
@@ -374,7 +374,7 @@ TEST(GameScripts, EnglishPagesShowEveryLineWhole) {
       func_state = STATE_OPENING_CONVERSATION_20;
       for (int frames = 0; func_state == STATE_OPENING_CONVERSATION_20 && frames < 2000; frames++) {
         InputFrame();
-        RunScene(STATE_PLAY_30);
+        if (RunScene()) func_state = STATE_PLAY_30;
         const ScriptLine& current = script_lines[scene_record];
         if (current.text[scene_pos] != 'C') continue;
         // The page waits: its lines are the records typed onto it.
@@ -384,7 +384,7 @@ TEST(GameScripts, EnglishPagesShowEveryLineWhole) {
           EXPECT_EQ(scene_text[i], text) << name << " record " << scene_record - scene_line + i;
         }
         pages++;
-        PressFor(KEY_Z, [] { RunScene(STATE_PLAY_30); });
+        PressFor(KEY_Z, [] { if (RunScene()) func_state = STATE_PLAY_30; });
       }
       EXPECT_EQ(func_state, STATE_PLAY_30) << name;
     }

@@ -77,8 +77,13 @@ TEST(Settings, AWholeFileSetsEverySection) {
       "mappings = pads.txt\n"
       "[game]\n"
       "language = en\n"
+      "start_stage = 3\n"
+      "timer = yes\n"
       "[assist]\n"
-      "speed = 75\n",
+      "speed = 75\n"
+      "invincible = yes\n"
+      "specials = no\n"
+      "calm = yes\n",
       &report);
   EXPECT_EQ(report.count, 0) << report.problems[0].message;
   EXPECT_EQ(s.mode, MODE_FULLSCREEN);
@@ -99,6 +104,11 @@ TEST(Settings, AWholeFileSetsEverySection) {
   EXPECT_STREQ(s.pad_mappings, "pads.txt");
   EXPECT_EQ(s.language, LANGUAGE_EN);
   EXPECT_EQ(s.speed, 75);
+  EXPECT_EQ(s.start_stage, 3);
+  EXPECT_EQ(s.timer, 1);
+  EXPECT_EQ(s.invincible, 1);
+  EXPECT_EQ(s.specials, 0);
+  EXPECT_EQ(s.calm, 1);
   // Untouched keys keep their defaults.
   EXPECT_EQ(s.bindings.keys[RKEY_SPECIAL][0], Key("Left Shift"));
   EXPECT_EQ(s.bindings.pad[RKEY_SHOT][0], Pad("x"));
@@ -125,6 +135,10 @@ TEST(Settings, BadLinesAreNamedAndIgnored) {
       {"[keys", "name = value"},
       {"[assist]\nspeed = 49", "50 to 100"},
       {"[game]\nlanguage = fr", "ja|en"},
+      {"[game]\nstart_stage = 5", "1 to 4"},
+      {"[game]\ntimer = on", "yes or no"},
+      {"[assist]\ninvincible = 1", "yes or no"},
+      {"[assist]\ncalm = maybe", "yes or no"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -333,6 +347,12 @@ TEST(SettingsFile, TheProgramReadsItAndOptionsWin) {
   EXPECT_EQ(game_options.speed, 100);
   EXPECT_NE(err.find("line 2 ignored: language must be one of ja|en, not \"EN\""), std::string::npos) << err;
   EXPECT_NE(err.find("line 4 ignored: speed must be a whole number from 50 to 100"), std::string::npos) << err;
+  run("[game]\nstart_stage = 2\ntimer = yes\n[assist]\ninvincible = yes\nspecials = yes\n", {});
+  EXPECT_EQ(game_options.start_stage, 2);
+  EXPECT_EQ(game_options.timer, 1);
+  EXPECT_EQ(AssistMask(), ASSIST_INVINCIBLE | ASSIST_SPECIALS);
+  run("[assist]\ninvincible = yes\ncalm = no\n", {"--assist", "calm"});
+  EXPECT_EQ(AssistMask(), ASSIST_CALM) << "--assist names the whole list";
   run("[game]\nlanguage = en\n", {"--speed", "55"});
   EXPECT_EQ(game_options.language, LANGUAGE_EN);
   EXPECT_EQ(game_options.speed, 55);

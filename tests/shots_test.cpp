@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/main_loop.h"
 #include "audio/audio.h"
 #include "core/input.h"
 #include "effect/effect.h"

@@ -21,8 +21,9 @@
 #include "kit/record/kit_record.h"
 #include "player/damage.h"
 #include "player/player.h"
+#include "stage/stage_rows.h"
 #include "stage/stage_setup.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 #include "support/test_support.h"
 
 namespace {
@@ -203,11 +204,10 @@ const int kBehaviourLastFrame[12] = {3, 2, 4, 3, 0, 3, 3, 3, 3, 3, 3, 3};
 const int kWalkers[] = {1, 2, 6, 8};  // behaviours that stand on the terrain
 
 TEST_F(StageMaps, PlacementsAreRealEnemiesWithWalkersOnTheFloor) {
-  void (*const set_up[4])() = {SetUpStage1, SetUpStage2, SetUpStage3, SetUpStage4};
   for (const StageFacts& facts : kStages) {
     SCOPED_TRACE("stage " + std::to_string(facts.stage));
     stage_index = facts.stage - 1;
-    set_up[stage_index]();  // the stage's terrain and its three enemy sheets
+    SetUpStage(stage_rows[stage_index]);  // the stage's terrain and its three enemy sheets
     memset(enemy_placements, 0, sizeof enemy_placements);
     ReadEnemyPlacements();
     int count = 0;

@@ -17,8 +17,9 @@
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"
+#include "stage/stage_rows.h"
 #include "stage/stage_setup.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 namespace fs = std::filesystem;
 
@@ -190,12 +191,10 @@ void ExpectNoLeak(int stage) {
   EXPECT_EQ(RecLiveImageCount(), (int)held.size()) << "stage " << stage;
 }
 
-const StageRoutine kSetUp[4] = {SetUpStage1, SetUpStage2, SetUpStage3, SetUpStage4};
-
 TEST_F(StageSetUp, EachStageLoadsItsFilesInOrderAndReadsItsMap) {
   for (int stage = 1; stage <= 4; stage++) {
     RecClearCalls();
-    kSetUp[stage - 1]();
+    SetUpStage(stage_rows[stage - 1]);
     ExpectSameLoads(RecordedLoads(), StageLoads(stage), stage);
     ASSERT_EQ(terrain_segment_count, 1) << "stage " << stage;
     EXPECT_EQ(terrain_segments[0].x1, stage);
@@ -205,7 +204,7 @@ TEST_F(StageSetUp, EachStageLoadsItsFilesInOrderAndReadsItsMap) {
 
 TEST_F(StageSetUp, EachHalfIsCutIntoSixteenByThreeCells) {
   LinkFullSizeHalves(1);
-  SetUpStage1();
+  SetUpStage(stage_rows[0]);
   for (int half = 0; half < 2; half++)
     for (int i = 0; i < BACKGROUND_HALF_FRAMES; i++) {
       int handle = background_frames[BACKGROUND_HALF_FRAMES * half + i];
@@ -221,17 +220,17 @@ TEST_F(StageSetUp, EachHalfIsCutIntoSixteenByThreeCells) {
 TEST_F(StageSetUp, StageAfterStageReleasesWhatItLoadsOver) {
   for (int game = 0; game < 2; game++)
     for (int stage = 1; stage <= 4; stage++) {
-      kSetUp[stage - 1]();
+      SetUpStage(stage_rows[stage - 1]);
       ExpectNoLeak(stage);
     }
 }
 
 TEST_F(StageSetUp, SecondStageKeepsTheFirstBossWalkingPictures) {
-  SetUpStage1();
+  SetUpStage(stage_rows[0]);
   int run0 = boss_images[0].run[0], dash3 = boss_images[0].dash[3];
   int runshot5 = boss_images[0].runshot[5], dashshot0 = boss_images[0].dashshot[0];
   int stop0 = boss_images[0].stop[0], frame4 = enemy_images[2][4];
-  SetUpStage2();
+  SetUpStage(stage_rows[1]);
   EXPECT_EQ(boss_images[0].run[0], run0);
   EXPECT_EQ(boss_images[0].dash[3], dash3);
   EXPECT_EQ(boss_images[0].runshot[5], runshot5);
@@ -247,13 +246,13 @@ TEST_F(StageSetUp, SecondStageKeepsTheFirstBossWalkingPictures) {
 }
 
 TEST_F(StageSetUp, NewGameReleasesTheLastStageOfTheGameBefore) {
-  for (int stage = 1; stage <= 4; stage++) kSetUp[stage - 1]();
+  for (int stage = 1; stage <= 4; stage++) SetUpStage(stage_rows[stage - 1]);
   std::vector<int> before = TableHandles();
   int old_bullet = enemy_bullet_image;  // released when its slot is loaded again
   int second_boss_run = boss_images[1].run[0];
   ASSERT_EQ(RecImagePath(second_boss_run), "dat/img/stage4/sceline_run.png");
   RecClearCalls();
-  SetUpStage1();
+  SetUpStage(stage_rows[0]);
   // Everything is released before the first load of the new game.
   const std::vector<RecordedCall>& calls = RecordedCalls();
   size_t first_load = 0;
@@ -275,7 +274,7 @@ TEST_F(StageSetUp, NewGameReleasesTheLastStageOfTheGameBefore) {
 // the new game's stage is asked for ahead, every file in loading order. A
 // stage's own load asks for its second half ahead of loading the first.
 TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
-  for (int stage = 1; stage <= 4; stage++) kSetUp[stage - 1]();
+  for (int stage = 1; stage <= 4; stage++) SetUpStage(stage_rows[stage - 1]);
   std::vector<int> before = TableHandles();
   int old_bullet = enemy_bullet_image;  // released when its slot is loaded again
   RecClearCalls();
@@ -297,7 +296,7 @@ TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
   for (const RecordedCall& c : RecCallsOf("PrefetchImage")) pictures_asked.push_back(c.text);
 
   RecClearCalls();
-  SetUpStage3();
+  SetUpStage(stage_rows[2]);
   // Every picture after the halves was asked for, in the order it loads.
   std::vector<std::string> pictures_loaded;
   for (const Load& load : RecordedLoads())
@@ -324,7 +323,7 @@ TEST_F(StageSetUp, MissingFirstHalfIsShownOnlyOnStagesThreeAndFour) {
     Remove("dat/img/stage" + std::to_string(stage) + "/haikei1.jpg");
   for (int stage = 1; stage <= 4; stage++) {
     RecClearCalls();
-    kSetUp[stage - 1]();
+    SetUpStage(stage_rows[stage - 1]);
     // The box comes right after the failed first half, before the second.
     std::vector<std::string> ops;
     for (const RecordedCall& c : RecordedCalls())
@@ -347,10 +346,10 @@ TEST_F(StageSetUp, MissingFirstHalfIsShownOnlyOnStagesThreeAndFour) {
 }
 
 TEST_F(StageSetUp, MissingMapIsShownAndTheTerrainStays) {
-  SetUpStage1();
+  SetUpStage(stage_rows[0]);
   Remove("dat/mapdat/stage2map.txt");
   RecClearCalls();
-  SetUpStage2();
+  SetUpStage(stage_rows[1]);
   std::vector<RecordedCall> boxes = RecCallsOf("ShowMessageBox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "ゲームを終了してください\n読み込みエラー");

@@ -13,6 +13,7 @@
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
+#include "stage/stage_rows.h"
 #include "stage/stage_start.h"
 #include "support/test_support.h"
 #include "support/trace_text.h"
@@ -60,7 +61,7 @@ class StageStart : public ::testing::Test {
 };
 
 struct Start {
-  StageRoutine routine;
+  bool checkpoint;  // from the checkpoint, or from the stage start
   int stage_index;
   float player_x, player_y, camera_x, camera_y, boss0_x, boss0_y, boss1_x, boss1_y;
 };
@@ -68,15 +69,15 @@ struct Start {
 TEST_F(StageStart, EveryRoutinePutsItsStageBackToItsStartingValues) {
   // -1: boss 1's spawn point is left as it was.
   const Start starts[] = {
-      // routine                stage  player       camera        boss 0        boss 1
-      {stage_start_table[0], 0, 200, 1215, 0, 915, 20300, 1110, 20200, 1110},
-      {checkpoint_start_table[0], 0, 19300, 1110, 19100, 810, 20300, 1041, 20200, 1110},
-      {stage_start_table[1], 1, 200, 1185, 0, 885, 20300, 1245, -1, -1},
-      {checkpoint_start_table[1], 1, 19200, 1245, 19000, 945, 20300, 1245, -1, -1},
-      {stage_start_table[2], 2, 200, 1180, 0, 880, 20300, 1230, -1, -1},
-      {checkpoint_start_table[2], 2, 19100, 1230, 18900, 930, 20300, 1230, -1, -1},
-      {stage_start_table[3], 3, 200, 370, 0, 70, 20300, 1241, 20200, 1241},
-      {checkpoint_start_table[3], 3, 18700, 1241, 18500, 941, 20300, 1241, 20200, 1241},
+      // checkpoint  stage  player       camera        boss 0        boss 1
+      {false, 0, 200, 1215, 0, 915, 20300, 1110, 20200, 1110},
+      {true, 0, 19300, 1110, 19100, 810, 20300, 1041, 20200, 1110},
+      {false, 1, 200, 1185, 0, 885, 20300, 1245, -1, -1},
+      {true, 1, 19200, 1245, 19000, 945, 20300, 1245, -1, -1},
+      {false, 2, 200, 1180, 0, 880, 20300, 1230, -1, -1},
+      {true, 2, 19100, 1230, 18900, 930, 20300, 1230, -1, -1},
+      {false, 3, 200, 370, 0, 70, 20300, 1241, 20200, 1241},
+      {true, 3, 18700, 1241, 18500, 941, 20300, 1241, 20200, 1241},
   };
   for (const Start& s : starts) {
     SCOPED_TRACE("stage index " + std::to_string(s.stage_index) + ", player x " +
@@ -84,7 +85,8 @@ TEST_F(StageStart, EveryRoutinePutsItsStageBackToItsStartingValues) {
     Dirty();
     stage_index = s.stage_index;
     RecClearCalls();
-    s.routine();
+    const StageRow& row = stage_rows[s.stage_index];
+    StartPlay(row, s.checkpoint ? row.checkpoint : row.start);
     EXPECT_EQ(player.x, s.player_x);
     EXPECT_EQ(player.y, s.player_y);
     EXPECT_EQ(player.scroll_x, s.camera_x);
@@ -134,7 +136,7 @@ TEST_F(StageStart, EveryRoutinePutsItsStageBackToItsStartingValues) {
 
 TEST_F(StageStart, EnemiesAreTracedWithTheirState) {
   stage_index = 0;
-  SetUpStageStart1();
+  StartPlay(stage_rows[0], stage_rows[0].start);
   enemies[1].vx = 1.25f;
   enemies[1].age = 4;
   enemies[1].fade_enabled = 1;

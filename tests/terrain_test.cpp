@@ -11,7 +11,7 @@
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 namespace {
 

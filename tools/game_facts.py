@@ -3,7 +3,7 @@
 The game's C++ constants are the one place these are written; the tools read
 them here instead of keeping copies:
 
-    stage/terrain.h       TERRAIN_SEGMENT_MAX      segments a stage map may hold
+    terrain/terrain.h     TERRAIN_SEGMENT_MAX      segments a stage map may hold
     enemy/enemy.h         ENEMY_PLACEMENT_ROWS     placements a stage may list
                           ENEMY_BEHAVIOURS         behaviour numbers 0..n-1
                           ENEMY_IMAGE_SETS         picture rows 0..n-1
@@ -22,7 +22,7 @@ import os
 import re
 import sys
 
-HEADERS = ('stage/terrain.h', 'enemy/enemy.h', 'player/damage.h', 'assets/catalogue.h')
+HEADERS = ('terrain/terrain.h', 'enemy/enemy.h', 'player/damage.h', 'assets/catalogue.h')
 
 _NUMBER = r'(-?\d+(?:\.\d*)?)f?'
 

@@ -155,6 +155,16 @@ void KitRecordTo(const char* path, uint32_t seed) {
 
 bool KitRecording() { return recording != nullptr; }
 
+void KitRecordCondition(const char* name, const char* value) {
+  if (recording && !ReplayAddCondition(recording, name, value))
+    fprintf(stderr, "kit: the recording cannot hold the condition %s %s\n", name, value);
+}
+
+void KitRecordChange(const char* name, const char* value) {
+  if (recording && !ReplayAddChange(recording, name, value))
+    fprintf(stderr, "kit: the recording cannot hold the change %s %s\n", name, value);
+}
+
 void KitRecordFrameInput(uint16_t keys, uint16_t pad) {
   if (recording) ReplayAppend(recording, keys, pad);
 }

@@ -59,6 +59,52 @@ static bool ParseKeys(const std::string& list, ReplayEntry* entry) {
   }
 }
 
+// The names a condition line may have in the header, and in an "at" line.
+static const char* const kHeaderNames[] = {"stage", "lang", "assist", "version"};
+static const char* const kChangeNames[] = {"stage", "lang", "assist"};
+
+template <size_t N>
+static bool OneOf(const std::string& name, const char* const (&names)[N]) {
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
+
+static bool OneWord(const std::string& value) {
+  if (value.empty() || value.size() >= REPLAY_VALUE_MAX) return false;
+  for (char c : value)
+    if ((unsigned char)c <= ' ' || (unsigned char)c >= 0x7F) return false;
+  return true;
+}
+
+static bool AddCondition(ReplayCondition* table, int* count, int max, long long frame, int line,
+                         const std::string& name, const std::string& value) {
+  if (*count >= max || !OneWord(value) || name.size() >= REPLAY_NAME_MAX) return false;
+  ReplayCondition& c = table[(*count)++];
+  c.frame = frame;
+  c.line = line;
+  snprintf(c.name, sizeof c.name, "%s", name.c_str());
+  snprintf(c.value, sizeof c.value, "%s", value.c_str());
+  return true;
+}
+
+int ReplayAddCondition(Replay* replay, const char* name, const char* value) {
+  if (!name || !value || !OneOf(name, kHeaderNames) || ReplayConditionValue(replay, name)) return 0;
+  return AddCondition(replay->conditions, &replay->condition_count, REPLAY_MAX_CONDITIONS, 0, 0, name, value);
+}
+
+int ReplayAddChange(Replay* replay, const char* name, const char* value) {
+  if (!name || !value || !OneOf(name, kChangeNames)) return 0;
+  return AddCondition(replay->changes, &replay->change_count, REPLAY_MAX_CHANGES, replay->total_frames, 0,
+                      name, value);
+}
+
+const char* ReplayConditionValue(const Replay* replay, const char* name) {
+  for (int i = 0; i < replay->condition_count; i++)
+    if (!strcmp(replay->conditions[i].name, name)) return replay->conditions[i].value;
+  return nullptr;
+}
+
 static std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";
@@ -66,8 +112,27 @@ static std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// One line of the file: a seed, or a count and the keys held.
-static bool ParseLine(const std::string& line, bool first_entry, Replay* out) {
+// "at FRAME NAME VALUE": FRAME is where the keys read so far end, so the
+// line stands before the keys of its frame.
+static bool ParseChange(const std::string& rest, int line_number, Replay* out) {
+  size_t space = rest.find_first_of(" \t");
+  if (space == std::string::npos) return false;
+  unsigned long long frame = 0;
+  if (!ParseUnsigned(rest.substr(0, space).c_str(), 100000000000ull, &frame)) return false;
+  if ((long long)frame != out->total_frames) return false;
+  std::string condition = Trim(rest.substr(space));
+  size_t gap = condition.find_first_of(" \t");
+  if (gap == std::string::npos) return false;
+  std::string name = condition.substr(0, gap);
+  if (!OneOf(name, kChangeNames)) return false;
+  return AddCondition(out->changes, &out->change_count, REPLAY_MAX_CHANGES, (long long)frame, line_number, name,
+                      Trim(condition.substr(gap)));
+}
+
+// One line of the file: a seed, a condition, a change, or a count and the
+// keys held. `in_header` is true until the first keys or change.
+static bool ParseLine(const std::string& line, int line_number, bool first_entry, bool in_header,
+                      Replay* out) {
   size_t space = line.find_first_of(" \t");
   if (space == std::string::npos) return false;
   std::string head = line.substr(0, space);
@@ -78,6 +143,12 @@ static bool ParseLine(const std::string& line, bool first_entry, Replay* out) {
     out->has_seed = 1;
     out->seed = (uint32_t)value;
     return true;
+  }
+  if (head == "at") return ParseChange(rest, line_number, out);
+  if (OneOf(head, kHeaderNames)) {
+    if (!in_header || ReplayConditionValue(out, head.c_str())) return false;
+    return AddCondition(out->conditions, &out->condition_count, REPLAY_MAX_CONDITIONS, 0, line_number, head,
+                        rest);
   }
   ReplayEntry entry = {0, 0, 0};
   if (!ParseUnsigned(head.c_str(), 100000000ull, &value) || value == 0) return false;
@@ -92,10 +163,12 @@ static bool ParseLine(const std::string& line, bool first_entry, Replay* out) {
 int ParseReplay(const char* text, Replay* out, char* error, int error_size) {
   out->has_seed = 0;
   out->seed = 0;
+  out->condition_count = 0;
+  out->change_count = 0;
   out->entry_count = 0;
   out->total_frames = 0;
   int line_number = 0;
-  bool first_entry = true;
+  bool first_entry = true, in_header = true;
   const char* p = text;
   while (*p) {
     const char* end = strchr(p, '\n');
@@ -103,11 +176,13 @@ int ParseReplay(const char* text, Replay* out, char* error, int error_size) {
     p = end ? end + 1 : p + strlen(p);
     line_number++;
     if (line.empty() || line[0] == '#') continue;
-    if (!ParseLine(line, first_entry, out)) {
+    if (!ParseLine(line, line_number, first_entry, in_header, out)) {
       snprintf(error, (size_t)error_size, "replay line %d is malformed: %s", line_number, line.c_str());
       return 0;
     }
     first_entry = false;
+    if (line.compare(0, 5, "seed ") != 0 && !OneOf(line.substr(0, line.find_first_of(" \t")), kHeaderNames))
+      in_header = false;
   }
   return 1;
 }
@@ -166,6 +241,20 @@ static void WriteKeys(FILE* f, const ReplayEntry& e) {
     if (e.pad & (1u << b)) fprintf(f, "%spad%d", sep, b), sep = ",";
 }
 
+static void WriteEntry(FILE* f, const ReplayEntry& e, long long count) {
+  fprintf(f, "%lld ", count);
+  WriteKeys(f, e);
+  fputc('\n', f);
+}
+
+// The changes before `frame` not written yet, from *next on.
+static void WriteChanges(FILE* f, const Replay* replay, long long frame, int* next) {
+  for (; *next < replay->change_count && replay->changes[*next].frame <= frame; ++*next) {
+    const ReplayCondition& c = replay->changes[*next];
+    fprintf(f, "at %lld %s %s\n", frame, c.name, c.value);
+  }
+}
+
 int SaveReplayFile(const char* path, const Replay* replay, const char* notes) {
   FILE* f = KitOpenFile(path, "w");
   if (!f) return -1;
@@ -177,10 +266,23 @@ int SaveReplayFile(const char* path, const Replay* replay, const char* notes) {
     line = end ? end + 1 : line + length;
   }
   if (replay->has_seed) fprintf(f, "seed %u\n", replay->seed);
+  for (int i = 0; i < replay->condition_count; i++)
+    fprintf(f, "%s %s\n", replay->conditions[i].name, replay->conditions[i].value);
+  // An entry that a change falls inside is written in two, the change between.
+  long long start = 0;
+  int next = 0;
   for (int i = 0; i < replay->entry_count; i++) {
-    fprintf(f, "%d ", replay->entries[i].count);
-    WriteKeys(f, replay->entries[i]);
-    fputc('\n', f);
+    const ReplayEntry& e = replay->entries[i];
+    long long written = 0;
+    while (written < e.count) {
+      WriteChanges(f, replay, start + written, &next);
+      long long until = start + e.count;
+      if (next < replay->change_count && replay->changes[next].frame < until) until = replay->changes[next].frame;
+      WriteEntry(f, e, until - start - written);
+      written = until - start;
+    }
+    start += e.count;
   }
+  WriteChanges(f, replay, start, &next);
   return fclose(f) == 0 ? 0 : -1;
 }

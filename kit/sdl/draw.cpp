@@ -66,8 +66,189 @@ int DrawImage(int x, int y, int handle, int transparent) {
   return SDL_RenderCopy(screen.renderer, p.texture, nullptr, &dst) == 0 ? 0 : -1;
 }
 
+// ---- turned, scaled and mirrored copies with the software renderer ----------------
+//
+// SDL's software renderer makes two or three surfaces for every turned,
+// mirrored or scaled copy (and a scaled copy reaching past the screen's edge
+// takes one of the copy's full size): a special attack's hundred particles
+// cost a thousand allocations a frame, and fresh pages for each. The kit
+// turns those copies itself instead, into a scratch texture made with the
+// screen, with the draw's brightness and alpha applied as SDL applies them,
+// and SDL lays that on the back buffer as a plain copy. There is a scratch
+// texture for each blend, so that SDL never has to prepare a texture's copy
+// anew (which takes memory too) as the draws change. The copy samples the picture at each
+// pixel's centre, as a graphics card does: the nearest pixel, or bilinear
+// with smooth scaling (clamped at the picture's edges); pixels whose centres
+// fall outside the turned picture are left transparent.
+
+static bool software_renderer;
+// Screen-sized, ARGB: a turned copy on its way, blended or added.
+enum { SCRATCH_BLEND, SCRATCH_ADD, SCRATCHES };
+static SDL_Texture* turn_scratch[SCRATCHES];
+
+void OpenDrawing() {
+  SDL_RendererInfo info;
+  software_renderer =
+      SDL_GetRendererInfo(screen.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (!software_renderer) return;
+  for (int i = 0; i < SCRATCHES; i++) {
+    turn_scratch[i] = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        SCREEN_W, SCREEN_H);
+    if (turn_scratch[i])
+      SDL_SetTextureBlendMode(turn_scratch[i], i == SCRATCH_ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  }
+}
+
+void CloseDrawing() {
+  for (SDL_Texture*& scratch : turn_scratch) {
+    if (scratch) SDL_DestroyTexture(scratch);
+    scratch = nullptr;
+  }
+  software_renderer = false;
+}
+
+// Pictures are streaming textures with the software renderer: locking one
+// hands over its own pixels, which the turned copies read.
+SDL_TextureAccess PictureAccess() {
+  return software_renderer ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+}
+
+// Where a copy goes: the part of the picture, the top-left corner of its
+// scaled, unturned rectangle, the scale, and the turn about that rectangle's
+// centre; mirrored left-right before it turns.
+struct Placement {
+  SDL_Rect part;
+  double left, top, scale, angle;
+  bool mirrored;
+};
+
+enum { FRACTION_BITS = 16 };
+static const long long kOne = 1LL << FRACTION_BITS;
+
+static inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t t) {  // t of 256, per byte
+  uint32_t rb = ((a & 0xFF00FF) * (256 - t) + (b & 0xFF00FF) * t) >> 8 & 0xFF00FF;
+  uint32_t ag = (((a >> 8) & 0xFF00FF) * (256 - t) + ((b >> 8) & 0xFF00FF) * t) & 0xFF00FF00;
+  return rb | ag;
+}
+
+// Brightness and alpha as SDL's blits apply them: each channel times its
+// factor, divided by 255 and rounded down.
+static inline uint32_t Modulate(uint32_t argb, const uint32_t factor[4]) {
+  return (argb >> 24) * factor[0] / 255 << 24 | (argb >> 16 & 255) * factor[1] / 255 << 16 |
+         (argb >> 8 & 255) * factor[2] / 255 << 8 | (argb & 255) * factor[3] / 255;
+}
+
+// The picture's pixel at (u, v) in 16.16 texels from the part's corner,
+// which lies inside the part.
+struct Sampler {
+  const uint8_t* pixels;  // the part's top-left pixel
+  int pitch, w, h;
+  uint32_t alpha_or;      // 0xFF000000 when the alpha is left out
+
+  uint32_t At(int x, int y) const { return ((const uint32_t*)(pixels + (size_t)y * pitch))[x] | alpha_or; }
+  uint32_t Nearest(long long u, long long v) const { return At((int)(u >> FRACTION_BITS), (int)(v >> FRACTION_BITS)); }
+  uint32_t Bilinear(long long u, long long v) const {
+    u = SDL_clamp(u - kOne / 2, 0, (long long)(w - 1) << FRACTION_BITS);
+    v = SDL_clamp(v - kOne / 2, 0, (long long)(h - 1) << FRACTION_BITS);
+    int x = (int)(u >> FRACTION_BITS), y = (int)(v >> FRACTION_BITS);
+    int x1 = x + 1 < w ? x + 1 : x, y1 = y + 1 < h ? y + 1 : y;
+    uint32_t tx = (uint32_t)(u >> (FRACTION_BITS - 8)) & 255, ty = (uint32_t)(v >> (FRACTION_BITS - 8)) & 255;
+    return Lerp(Lerp(At(x, y), At(x1, y), tx), Lerp(At(x, y1), At(x1, y1), tx), ty);
+  }
+};
+
+// Fills `rows` x `columns` of the scratch (from the screen's pixel (x0, y0))
+// with the turned part: each pixel centre is taken back through the turn,
+// the scale and the mirror into the part.
+static void TurnInto(uint8_t* out, int out_pitch, int x0, int y0, int columns, int rows, const Placement& at,
+                     const Sampler& from, bool smooth, const uint32_t factor[4]) {
+  bool modulated = (factor[0] & factor[1] & factor[2] & factor[3]) != 255;
+  double w = at.part.w * at.scale, h = at.part.h * at.scale;
+  double cx = at.left + w / 2, cy = at.top + h / 2;
+  double c = cos(at.angle) / at.scale, s = sin(at.angle) / at.scale;
+  double flip = at.mirrored ? -1 : 1;
+  // u = flip (dx c + dy s) + part w / 2, v = -dx s + dy c + part h / 2
+  long long du = llround(flip * c * kOne), dv = llround(-s * kOne);
+  long long u_end = (long long)at.part.w << FRACTION_BITS, v_end = (long long)at.part.h << FRACTION_BITS;
+  for (int row = 0; row < rows; row++) {
+    double dx = x0 + 0.5 - cx, dy = y0 + row + 0.5 - cy;
+    long long u = llround((flip * (dx * c + dy * s) + at.part.w / 2.0) * kOne);
+    long long v = llround((-dx * s + dy * c + at.part.h / 2.0) * kOne);
+    uint32_t* line = (uint32_t*)(out + (size_t)row * out_pitch);
+    for (int x = 0; x < columns; x++, u += du, v += dv) {
+      if (!(u >= 0 && u < u_end && v >= 0 && v < v_end)) {
+        line[x] = 0;
+        continue;
+      }
+      uint32_t pixel = smooth ? from.Bilinear(u, v) : from.Nearest(u, v);
+      line[x] = modulated ? Modulate(pixel, factor) : pixel;
+    }
+  }
+}
+
+enum { NOT_THIS_WAY = -2 };
+
+// The turned copy by the kit's own hand, or NOT_THIS_WAY when the renderer
+// is not the software one or the picture's pixels cannot be read (an
+// off-screen image): SDL draws it then.
+static int DrawTurned(int handle, int transparent, Placement at) {
+  if (!software_renderer || !CanDraw()) return NOT_THIS_WAY;
+  // The copy's alpha already holds what "opaque" means, and its pixels
+  // outside the picture must leave the screen as it is: drawn without
+  // blending, the picture blends at full strength instead.
+  Paint paint = PaintFor(transparent);
+  SDL_Texture* scratch = turn_scratch[paint.blend == SDL_BLENDMODE_ADD ? SCRATCH_ADD : SCRATCH_BLEND];
+  if (!scratch) return NOT_THIS_WAY;
+  int pw, ph;
+  SDL_Texture* texture = ImageTexture(handle, false, &pw, &ph);
+  if (!texture) return -1;
+  if (at.part.w == 0) at.part = {0, 0, pw, ph};
+  Uint32 format;
+  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return NOT_THIS_WAY;
+  double w = at.part.w * at.scale, h = at.part.h * at.scale;
+  if (!(w > 0 && h > 0)) return 0;
+  // The bounding box of the turned rectangle, on the screen.
+  double cx = at.left + w / 2, cy = at.top + h / 2;
+  double ac = fabs(cos(at.angle)), as = fabs(sin(at.angle));
+  double reach_x = ac * w / 2 + as * h / 2, reach_y = as * w / 2 + ac * h / 2;
+  int x0 = SDL_max((int)floor(cx - reach_x), 0), x1 = SDL_min((int)ceil(cx + reach_x), (int)SCREEN_W);
+  int y0 = SDL_max((int)floor(cy - reach_y), 0), y1 = SDL_min((int)ceil(cy + reach_y), (int)SCREEN_H);
+  if (x1 <= x0 || y1 <= y0) return 0;
+
+  void* pixels;
+  int pitch;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return NOT_THIS_WAY;
+  void* out;
+  int out_pitch;
+  SDL_Rect box = {0, 0, x1 - x0, y1 - y0};
+  if (SDL_LockTexture(scratch, &box, &out, &out_pitch) != 0) {
+    SDL_UnlockTexture(texture);
+    return NOT_THIS_WAY;
+  }
+  bool keeps_alpha = transparent && format == SDL_PIXELFORMAT_ARGB8888;
+  Sampler from = {(const uint8_t*)pixels + (size_t)at.part.y * pitch + (size_t)at.part.x * 4, pitch, at.part.w,
+                  at.part.h, keeps_alpha ? 0u : 0xFF000000u};
+  const uint32_t factor[4] = {paint.alpha, (uint32_t)draw_state.bright_r, (uint32_t)draw_state.bright_g,
+                              (uint32_t)draw_state.bright_b};
+  TurnInto((uint8_t*)out, out_pitch, x0, y0, box.w, box.h, at, from, draw_state.smooth != 0, factor);
+  SDL_UnlockTexture(scratch);
+  SDL_UnlockTexture(texture);
+  SDL_Rect dst = {x0, y0, box.w, box.h};
+  return SDL_RenderCopy(screen.renderer, scratch, &box, &dst) == 0 ? 0 : -1;
+}
+
 static int DrawCentred(float x, float y, double scale, double angle, int handle, int transparent,
                        int mirrored) {
+  if (software_renderer && (scale != 1.0 || angle != 0.0 || mirrored)) {
+    // On the pixel grid a plain copy lands on: SDL drops the fraction of its corner.
+    int w, h;
+    if (!CanDraw() || GetImageSize(handle, &w, &h) != 0) return -1;
+    float dw = (float)(w * scale), dh = (float)(h * scale);
+    Placement at = {{0, 0, 0, 0}, (double)(int)(x - dw / 2), (double)(int)(y - dh / 2), scale, angle, mirrored != 0};
+    int drawn = DrawTurned(handle, transparent, at);
+    if (drawn != NOT_THIS_WAY) return drawn;
+  }
   Prepared p = Prepare(handle, transparent);
   if (!p.texture) return -1;
   float dw = (float)(p.w * scale), dh = (float)(p.h * scale);
@@ -95,15 +276,21 @@ int DrawImageRotatedInt(int x, int y, double scale, double angle, int handle, in
 // from its left.
 int DrawImageRect(int x, int y, int src_x, int src_y, int width, int height, int handle,
                   int transparent, int mirrored) {
-  Prepared p = Prepare(handle, transparent);
-  if (!p.texture) return -1;
+  int pw, ph;
+  if (!CanDraw() || GetImageSize(handle, &pw, &ph) != 0) return -1;
   int left = src_x > 0 ? src_x : 0, top = src_y > 0 ? src_y : 0;
-  int right = src_x + width < p.w ? src_x + width : p.w;
-  int bottom = src_y + height < p.h ? src_y + height : p.h;
+  int right = src_x + width < pw ? src_x + width : pw;
+  int bottom = src_y + height < ph ? src_y + height : ph;
   if (right <= left || bottom <= top) return 0;
   SDL_Rect src = {left, top, right - left, bottom - top};
   int shift = mirrored ? src_x + width - right : left - src_x;
   SDL_Rect dst = {x + shift, y + top - src_y, src.w, src.h};
+  if (mirrored) {
+    int drawn = DrawTurned(handle, transparent, {src, (double)dst.x, (double)dst.y, 1.0, 0.0, true});
+    if (drawn != NOT_THIS_WAY) return drawn;
+  }
+  Prepared p = Prepare(handle, transparent);
+  if (!p.texture) return -1;
   SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
   return SDL_RenderCopyEx(screen.renderer, p.texture, &src, &dst, 0.0, nullptr, flip) == 0 ? 0 : -1;
 }

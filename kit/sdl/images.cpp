@@ -61,8 +61,11 @@ static SDL_Surface* LoadSurface(const char* path) {
 
 static int AddSurface(SDL_Surface* surface) {
   if (!screen.renderer) return -1;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(screen.renderer, surface);
+  Uint32 format = surface->format->format;
+  SDL_Texture* texture = SDL_CreateTexture(screen.renderer, format, PictureAccess(), surface->w, surface->h);
   if (!texture) return -1;
+  SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+  if (SDL_ISPIXELFORMAT_ALPHA(format)) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return AddImage(texture, surface->w, surface->h);
 }
 
@@ -106,7 +109,7 @@ static int CutFrame(SDL_Surface* sheet, Uint32 format, int x, int y, int width, 
   if (w > 0 && h > 0 &&
       SDL_ConvertPixels(w, h, sheet->format->format, from, sheet->pitch, format, scratch->data(), width * 4) != 0)
     return -1;
-  SDL_Texture* texture = SDL_CreateTexture(screen.renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+  SDL_Texture* texture = SDL_CreateTexture(screen.renderer, format, PictureAccess(), width, height);
   if (!texture) return -1;
   SDL_UpdateTexture(texture, nullptr, scratch->data(), width * 4);
   if (SDL_ISPIXELFORMAT_ALPHA(format)) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-enum { SCREEN_W = 640, SCREEN_H = 480 };
+#include "kit/kit.h"  // SCREEN_W, SCREEN_H
 
 struct SdlScreen {
   SDL_Window* window;        // null in a headless run
@@ -44,6 +44,12 @@ void ApplyPaint(SDL_Texture* texture, const Paint& paint);
 // Bilinear or nearest filtering, flushing the pending batch first: a change
 // of scale mode would otherwise apply to draws already queued.
 void ApplyScaleMode(SDL_Texture* texture);
+// With the screen's renderer: what turned copies need (the software
+// renderer's are turned by the kit, from the pictures' own pixels).
+void OpenDrawing();
+void CloseDrawing();
+// How a picture's texture is made: readable by the kit where it turns copies.
+SDL_TextureAccess PictureAccess();
 
 // ---- images (images.cpp) ----
 // The texture of an image handle (the opaque copy when asked), or null.

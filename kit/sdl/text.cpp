@@ -236,8 +236,22 @@ static int DrawLines(const SdlFont* font, int x, int y, unsigned color, const ch
   }
 }
 
+// A plain gothic for DrawText; the log is the same with an edge, to read
+// over any picture. Opened with the first text they draw, not with the kit:
+// looking a font up starts fontconfig, 10 ms that the title does not need.
+static bool kit_fonts_tried;
+
+static void OpenKitFonts() {
+  if (kit_fonts_tried) return;
+  kit_fonts_tried = true;
+  if (!OpenFont(&default_font, "IPAGothic", DEFAULT_FONT_SIZE, 4, FONT_NORMAL, -1, 0) ||
+      !OpenFont(&log_font, "IPAGothic", 14, 4, FONT_ANTIALIAS_EDGE, 1, 0))
+    fprintf(stderr, "kit: no font for the kit's own text: %s\n", SDL_GetError());
+}
+
 int DrawText(int x, int y, unsigned color, const char* format, ...) {
   FORMAT_ARGUMENTS(text, format);
+  OpenKitFonts();
   return DrawLines(&default_font, x, y, color, text, false);
 }
 
@@ -294,7 +308,9 @@ int PrintDebug(const char* format, ...) {
 // whatever the game last set.
 void DrawDebugLog() {
   int count = DebugLogLineCount();
-  if (count == 0 || !log_font.active) return;
+  if (count == 0) return;
+  OpenKitFonts();
+  if (!log_font.active) return;
   DrawState saved = draw_state;
   draw_state = {BLEND_NONE, 0, 255, 255, 255, 0};
   int skip = TTF_FontLineSkip(log_font.face);
@@ -308,12 +324,8 @@ void DrawDebugLog() {
 // ---- start and end ------------------------------------------------------------------
 
 int InitText() {
-  if (!TTF_WasInit() && TTF_Init() != 0) return -1;
-  // A plain gothic for DrawText; the log is the same with an edge, to read
-  // over any picture.
-  if (!OpenFont(&default_font, "IPAGothic", DEFAULT_FONT_SIZE, 4, FONT_NORMAL, -1, 0)) return -1;
-  if (!OpenFont(&log_font, "IPAGothic", 14, 4, FONT_ANTIALIAS_EDGE, 1, 0)) return -1;
-  return 0;
+  kit_fonts_tried = false;
+  return !TTF_WasInit() && TTF_Init() != 0 ? -1 : 0;
 }
 
 void QuitText() {

@@ -90,11 +90,13 @@ static int OpenScreen() {
   screen.back_buffer = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_TARGET, SCREEN_W, SCREEN_H);
   if (!screen.back_buffer) return -1;
+  OpenDrawing();
   SDL_SetTextureBlendMode(screen.back_buffer, SDL_BLENDMODE_NONE);
   return SDL_SetRenderTarget(screen.renderer, screen.back_buffer);
 }
 
 static void CloseScreen() {
+  if (screen.renderer) CloseDrawing();
   if (screen.back_buffer) SDL_DestroyTexture(screen.back_buffer);
   if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
   if (screen.window) SDL_DestroyWindow(screen.window);
@@ -178,11 +180,14 @@ static void SaveScreenshotForThePlayer() {
   time_t now = time(nullptr);
   char stamp[32];
   strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", localtime(&now));
-  std::string path;
-  for (int n = 1; n == 1 || KitPathExists(path.c_str()); n++)
-    path = std::string(dir) + "/grelvane-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
-  if (KitSaveScreenshot(path.c_str()) == 0) fprintf(stderr, "grelvane: screenshot saved to %s\n", path.c_str());
-  else fprintf(stderr, "grelvane: could not write the screenshot %s\n", path.c_str());
+  char path[1024];
+  for (int n = 1; n == 1 || KitPathExists(path); n++) {
+    char number[16] = "";
+    if (n > 1) snprintf(number, sizeof number, "-%d", n);
+    snprintf(path, sizeof path, "%s/grelvane-%s%s.png", dir, stamp, number);
+  }
+  if (KitSaveScreenshot(path) == 0) fprintf(stderr, "grelvane: screenshot saved to %s\n", path);
+  else fprintf(stderr, "grelvane: could not write the screenshot %s\n", path);
 }
 
 int PumpMessages() {

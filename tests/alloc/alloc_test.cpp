@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,35 @@ class PlayAllocations : public testing::Test {
     return n;
   }
 
+  // Blocks libraries took inside the kit's calls in play frames (paused ones
+  // included, snapshots aside): the most in one frame, and in all.
+  struct LibraryCount {
+    long long total, worst;
+  };
+  LibraryCount PlayLibraryAllocations() const {
+    LibraryCount n = {0, 0};
+    for (const FrameCount& f : frames)
+      if ((InPlay(f.state_before) || InPausedPlay(f.state_before)) && !TakesSnapshot(f)) {
+        n.total += f.count.libraries;
+        n.worst = std::max(n.worst, f.count.libraries);
+      }
+    return n;
+  }
+
+  // Turned, scaled and mirrored pictures take no memory from SDL as they are
+  // drawn (its software renderer made a surface or three for each: about
+  // 250 blocks a frame on a stage, a thousand in a special attack). What is
+  // left is a line of text rendered anew and the odd picture whose blending
+  // changed; the bounds leave room for those and for nothing drawn per frame.
+  void ExpectFewLibraryAllocations(const char* what) const {
+    LibraryCount n = PlayLibraryAllocations();
+    long long counted = PlayFramesCounted();
+    EXPECT_LE(n.total, counted / 4) << "libraries took memory in " << what;
+    EXPECT_LE(n.worst, 64) << "a frame of " << what << " made libraries take memory for every draw";
+    printf("[ counted  ] library allocations in %lld frames of %s: %lld (%.3f a frame, at most %lld in one)\n",
+           counted, what, n.total, counted ? (double)n.total / (double)counted : 0.0, n.worst);
+  }
+
   long long PlayFramesCounted() const {
     long long n = 0;
     for (const FrameCount& f : frames) n += InPlay(f.state_before) || InPausedPlay(f.state_before);
@@ -153,6 +183,7 @@ TEST_F(PlayAllocations, NoneInAStageWithEnemiesShotsASpecialAttackAndAPause) {
   EXPECT_TRUE(special) << "the special attack never ran";
   EXPECT_GE(PlayFramesCounted(), 1600);
   EXPECT_EQ(PlayAllocationsCounted(), 0) << sites;
+  ExpectFewLibraryAllocations("a stage");
   printf("[ counted  ] %lld play frames, %lld allocations of the game and kit%s;\n"
          "             libraries inside kit calls: %s; heap growth %lld blocks\n",
          PlayFramesCounted(), PlayAllocationsCounted(),
@@ -177,6 +208,7 @@ TEST_F(PlayAllocations, NoneInABossFightWithItsPatterns) {
   EXPECT_TRUE(special) << "the special attack never ran";
   EXPECT_GE(PlayFramesCounted(), 600);
   EXPECT_EQ(PlayAllocationsCounted(), 0) << sites;
+  ExpectFewLibraryAllocations("a boss fight");
   printf("[ counted  ] %lld fight frames, %lld allocations of the game and kit; heap growth %lld blocks\n",
          PlayFramesCounted(), PlayAllocationsCounted(), PlayHeapGrowth());
 }

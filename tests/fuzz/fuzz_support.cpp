@@ -23,7 +23,7 @@
 #include "player/shots.h"
 #include "scene/scene.h"
 #include "scene/script.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 static std::string root;
 

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "kit/kit.h"
 #include "player/player.h"
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 enum { BTN_RIGHT = 1 << 2, BTN_SHOT = 1 << 4, BTN_JUMP = 1 << 6, PLAY_FRAMES = 60 };
 

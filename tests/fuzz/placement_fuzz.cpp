@@ -9,7 +9,9 @@
 #include "app/main_loop.h"
 #include "enemy/enemy.h"
 #include "fuzz/fuzz_support.h"
-#include "stage/terrain.h"
+#include "stage/stage_rows.h"
+#include "stage/stage_start.h"
+#include "terrain/terrain.h"
 
 enum { BTN_RIGHT = 1 << 2, BTN_SHOT = 1 << 4, BTN_SPECIAL = 1 << 7, PLAY_FRAMES = 30 };
 
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetGameForFuzz();
   WriteFuzzFile("dat/csv/stage0.csv", data, size);
   LayFloor();
-  stage_start_table[0]();
+  StartPlay(stage_rows[0], stage_rows[0].start);
   CheckSpawned();
   if (size % 4 != 0) return 0;
   for (int frame = 0; frame < PLAY_FRAMES; frame++) {

@@ -12,6 +12,13 @@ static Replay parsed, reread;  // large: kept out of the stack
 
 static void CheckSums(const Replay& r) {
   FUZZ_CHECK(r.entry_count >= 0 && r.entry_count <= REPLAY_MAX_ENTRIES);
+  FUZZ_CHECK(r.condition_count >= 0 && r.condition_count <= REPLAY_MAX_CONDITIONS);
+  FUZZ_CHECK(r.change_count >= 0 && r.change_count <= REPLAY_MAX_CHANGES);
+  for (int i = 0; i < r.change_count; i++) {
+    FUZZ_CHECK(r.changes[i].frame >= 0 && r.changes[i].frame <= r.total_frames);
+    FUZZ_CHECK(i == 0 || r.changes[i].frame >= r.changes[i - 1].frame);
+    FUZZ_CHECK(memchr(r.changes[i].value, 0, REPLAY_VALUE_MAX) != nullptr);
+  }
   long long total = 0;
   for (int i = 0; i < r.entry_count; i++) {
     FUZZ_CHECK(r.entries[i].count > 0);
@@ -20,8 +27,17 @@ static void CheckSums(const Replay& r) {
   FUZZ_CHECK(total == r.total_frames);
 }
 
+static bool SameConditions(const ReplayCondition* a, const ReplayCondition* b, int count) {
+  for (int i = 0; i < count; i++)
+    if (a[i].frame != b[i].frame || strcmp(a[i].name, b[i].name) || strcmp(a[i].value, b[i].value)) return false;
+  return true;
+}
+
 static bool SameEntries(const Replay& a, const Replay& b) {
   if (a.has_seed != b.has_seed || (a.has_seed && a.seed != b.seed)) return false;
+  if (a.condition_count != b.condition_count || a.change_count != b.change_count) return false;
+  if (!SameConditions(a.conditions, b.conditions, a.condition_count)) return false;
+  if (!SameConditions(a.changes, b.changes, a.change_count)) return false;
   if (a.entry_count != b.entry_count || a.total_frames != b.total_frames) return false;
   for (int i = 0; i < a.entry_count; i++) {
     const ReplayEntry &x = a.entries[i], &y = b.entries[i];

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (frame >= 200 && frame % 2) held |= BTN_SHOT;
     if (frame >= 400) held |= BTN_SKIP;
     HoldButtons(held);
-    RunScene(STATE_PLAY_30);
+    if (RunScene()) func_state = STATE_PLAY_30;
     FUZZ_CHECK(scene_record >= 0 && scene_record < SCRIPT_LINES);
     FUZZ_CHECK(scene_line >= 0 && scene_line < SCENE_TEXT_LINES);
     FUZZ_CHECK(scene_pos >= 0 && scene_pos < SCENE_TEXT_BYTES);

@@ -44,6 +44,8 @@ static void CheckSettings(const Settings& s) {
   FUZZ_CHECK(s.effects >= 0 && s.effects <= 100);
   FUZZ_CHECK(s.language == LANGUAGE_JA || s.language == LANGUAGE_EN);
   FUZZ_CHECK(s.speed >= SPEED_MIN && s.speed <= SPEED_MAX);
+  FUZZ_CHECK(s.start_stage >= START_STAGE_MIN && s.start_stage <= START_STAGE_MAX);
+  for (int yes_no : {s.timer, s.invincible, s.specials, s.calm}) FUZZ_CHECK(yes_no == 0 || yes_no == 1);
   FUZZ_CHECK(Terminated(s.pad_mappings, sizeof s.pad_mappings));
   CheckBindings(s.bindings.keys, defaults.bindings.keys);
   CheckBindings(s.bindings.pad, defaults.bindings.pad);

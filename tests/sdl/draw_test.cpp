@@ -51,6 +51,51 @@ TEST_F(TwoToneTest, PositiveAngleTurnsClockwiseOnTheScreen) {
   }
 }
 
+// Turned by quarter turns, mirrored and scaled by whole numbers, a picture
+// lands pixel for pixel: every pixel of a 6 x 4 picture of distinct colours
+// where the turn takes it, nothing lost or doubled, nothing around it drawn.
+TEST_F(SdlKitTest, QuarterTurnsMirrorsAndWholeScalesLandPixelForPixel) {
+  const int w = 6, h = 4;
+  auto colour = [](int x, int y) { return 0xFF000000u | (uint32_t)(40 * x + 20) << 16 | (uint32_t)(60 * y + 30) << 8 | 200u; };
+  int image = LoadImage(MakePng(Path("grid.png"), w, h, colour).c_str());
+  ASSERT_GT(image, 0);
+  struct Case {
+    int quarter_turns, scale, mirrored;
+  };
+  const Case cases[] = {
+      // turns  scale  mirrored
+      {0,       1,     1},
+      {1,       1,     0},
+      {2,       1,     0},
+      {3,       1,     0},
+      {1,       1,     1},
+      {0,       2,     0},
+      {0,       2,     1},
+      {1,       3,     0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.quarter_turns << " quarter turns, scale " << c.scale << " mirrored "
+                                      << c.mirrored);
+    ClearScreen();
+    ASSERT_EQ(DrawImageRotatedInt(100, 100, c.scale, c.quarter_turns * M_PI / 2, image, 1, c.mirrored), 0);
+    static const int kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+    int co = kCos[c.quarter_turns], si = kSin[c.quarter_turns];
+    for (int y = 80; y < 120; y++) {
+      for (int x = 80; x < 120; x++) {
+        // The pixel's centre taken back through the turn, the scale and the
+        // mirror, in half pixels from the picture's centre.
+        int dx = 2 * (x - 100) + 1, dy = 2 * (y - 100) + 1;
+        int u = dx * co + dy * si, v = -dx * si + dy * co;
+        if (c.mirrored) u = -u;
+        int tx = (u + w * c.scale) / (2 * c.scale), ty = (v + h * c.scale) / (2 * c.scale);
+        bool inside = u + w * c.scale > 0 && u < w * c.scale && v + h * c.scale > 0 && v < h * c.scale;
+        Rgb want = inside ? RgbOf(colour(tx, ty)) : Rgb{0, 0, 0};
+        ASSERT_TRUE(Near(Pixel(x, y), want)) << "at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(TwoToneTest, PlacementScaleAndRects) {
   DrawImage(10, 20, image_, 1);
   EXPECT_TRUE(Near(Pixel(10, 20), {255, 0, 0}));
@@ -191,7 +236,7 @@ TEST_F(SdlKitTest, StacksOfSubPixelQuadsFillEveryRowTheyOverlap) {
 
 // Clears to `ground` (x 0..99, y 0..39) and draws an 8 x 8 `image` under the
 // blend mode (and the brightness) once with each kind of drawing, from x 10,
-// 30 and 50 at y 10. The blend mode stays set; the brightness goes back to full.
+// 30, 50 and (turned) 90 at y 10. The blend mode stays set; the brightness goes back to full.
 static void DrawEveryWay(unsigned ground, int mode, int param, int image, int transparent,
                          Rgb brightness = {255, 255, 255}) {
   ClearScreen();
@@ -202,6 +247,7 @@ static void DrawEveryWay(unsigned ground, int mode, int param, int image, int tr
   DrawImage(10, 10, image, transparent);
   DrawImageQuad(30, 10, 38, 10, 38, 18, 30, 18, image, transparent);
   DrawImageRotated(54.0f, 14.0f, 1.0, 0.0, image, transparent);
+  DrawImageRotated(94.0f, 14.0f, 1.0, M_PI, image, transparent, 1);  // turned over top to bottom
   SetDrawBrightness(255, 255, 255);
 }
 
@@ -227,7 +273,7 @@ TEST_F(SdlKitTest, HalfTransparentPicturesCountTheirAlphaOnceInEveryBlendMode) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " param " << c.param << " transparent "
                                       << c.transparent);
     DrawEveryWay(MakeColor(0, 0, 100), c.mode, c.param, image, c.transparent);
-    for (int x : {14, 34, 54}) {
+    for (int x : {14, 34, 54, 94}) {
       SCOPED_TRACE(::testing::Message() << "x " << x);
       EXPECT_TRUE(Near(Pixel(x, 14), c.want));
     }
@@ -252,7 +298,7 @@ TEST_F(SdlKitTest, BrightnessTintsBeforeTheBlend) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " param " << c.param);
     DrawEveryWay(MakeColor(0, 0, 100), c.mode, c.param, image, 1, {128, 64, 255});
-    for (int x : {14, 34, 54}) {
+    for (int x : {14, 34, 54, 94}) {
       SCOPED_TRACE(::testing::Message() << "x " << x);
       EXPECT_TRUE(Near(Pixel(x, 14), c.want));
     }
@@ -283,7 +329,7 @@ TEST_F(SdlKitTest, BlendModesWithTheirClampedParameter) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " param " << c.param);
     DrawEveryWay(MakeColor(0, 0, 100), c.mode, c.param, image, 1);
     DrawBox(70, 10, 78, 18, MakeColor(200, 100, 0), 1);
-    for (int x : {14, 34, 54, 74}) {
+    for (int x : {14, 34, 54, 74, 94}) {
       SCOPED_TRACE(::testing::Message() << "x " << x);
       EXPECT_TRUE(Near(Pixel(x, 14), c.want));
     }
@@ -340,7 +386,7 @@ TEST_F(SdlKitTest, TransparentFlagLeavesOutOrKeepsThePicturesAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " transparent " << c.transparent);
     DrawEveryWay(MakeColor(255, 0, 0), c.mode, c.param, image, c.transparent);
-    for (int x : {10, 30, 50}) {
+    for (int x : {10, 30, 50, 90}) {
       SCOPED_TRACE(::testing::Message() << "x " << x);
       EXPECT_TRUE(Near(Pixel(x + 1, 14), c.left));
       EXPECT_TRUE(Near(Pixel(x + 6, 14), c.right));

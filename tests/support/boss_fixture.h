@@ -59,7 +59,7 @@ bool ActionFrame(Action action, int boss = 0) {
 // The chooser and the action clock of one boss step, without terrain,
 // movement or collisions.
 inline void ChooseAndTick(int boss) {
-  boss_choosers[bosses[boss].behaviour](boss);
+  boss_rows[bosses[boss].behaviour].chooser(boss);
   bosses[boss].action_timer += 1;
 }
 

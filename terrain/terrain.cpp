@@ -1,4 +1,4 @@
-#include "stage/terrain.h"
+#include "terrain/terrain.h"
 
 #include <cmath>
 #include <cstdio>

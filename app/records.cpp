@@ -10,9 +10,16 @@
 #include "app/main_loop.h"
 #include "core/game_options.h"
 #include "core/progress.h"
+#include "kit/kit.h"
 #include "player/player.h"
 
 namespace fs = std::filesystem;
+
+// The player's folder may have any letters in its name: paths are UTF-8,
+// handed to the system in its own form (UTF-16 on Windows).
+static fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.c_str())));
+}
 
 static char progress_path[PROGRESS_PATH_MAX];  // "" = none
 static bool write_failed;                      // said once on stderr
@@ -25,8 +32,8 @@ static std::string SetAside(const std::string& path) {
   for (int n = 1; n < 1000; n++) {
     std::string aside = path + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
     std::error_code error;
-    if (fs::exists(aside, error) || error) continue;
-    fs::rename(path, aside, error);
+    if (fs::exists(PathOf(aside), error) || error) continue;
+    fs::rename(PathOf(path), PathOf(aside), error);
     return error ? std::string() : aside;
   }
   return std::string();
@@ -37,7 +44,7 @@ void UseProgressFile(const char* path) {
   progress_path[0] = 0;
   write_failed = false;
   if (!path || !*path) return;
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f && errno != ENOENT) {
     fprintf(stderr, "grelvane: %s cannot be read (%s); progress and records are not kept in this run\n", path,
             strerror(errno));
@@ -67,16 +74,16 @@ void UseProgressFile(const char* path) {
 // file on disk is always the old one or the new one, whole.
 static bool WriteAtomically(const char* path, const char* text, int length) {
   std::error_code error;
-  fs::path target(path);
+  fs::path target = PathOf(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
   std::string temporary = std::string(path) + ".new";
-  FILE* f = fopen(temporary.c_str(), "wb");
+  FILE* f = KitOpenFile(temporary.c_str(), "wb");
   if (!f) return false;
   bool written = fwrite(text, 1, (size_t)length, f) == (size_t)length && fflush(f) == 0;
   written = fclose(f) == 0 && written;
-  if (written) fs::rename(temporary, target, error);
+  if (written) fs::rename(PathOf(temporary), target, error);
   if (!written || error) {
-    fs::remove(temporary, error);
+    fs::remove(PathOf(temporary), error);
     return false;
   }
   return true;

@@ -82,11 +82,13 @@ wineboot >/dev/null 2>&1
 (cd build-windows && ctest --output-on-failure)
 # The Linux build's tests that run the program on replays, with the Windows
 # program run beside the Linux one: the test checks the Windows run, and
-# fails when its trace differs from the Linux build's by a byte.
+# fails when its trace differs from the Linux build's by a byte. (Those that
+# move the player's folders with XDG variables are left to Linux: Wine sets
+# %APPDATA% itself.)
 linux="${GRELVANE_LINUX_BUILD:-$root/build}"
 (cd "$linux" &&
  GRELVANE_TEST_PROGRAM="$root/tests/windows/same_as_linux.sh" GRELVANE_LINUX_PROGRAM="$linux/grelvane" \
  GRELVANE_WINDOWS_PROGRAM="$root/build-windows/grelvane.exe" \
  ctest --output-on-failure -j2 \
-   -R '^(FullGame|HondraReplay|EffectsReplay|EnemyReplay|PlayerReplay|SceneReplay|GameOptions|MusicReplay|Program|Autoplay)\.')
+   -R '^(FullGame|HondraReplay|EffectsReplay|EnemyReplay|PlayerReplay|SceneReplay|AssistReplay|GameOptions|MusicReplay|Program|Autoplay)\.')
 echo "windows: the Windows build's tests passed under Wine"

@@ -19,6 +19,7 @@
 #include "player/damage.h"
 #include "player/player.h"
 #include "player/shots.h"
+#include "scene/options_screen.h"
 #include "scene/pause.h"
 #include "scene/scene.h"
 #include "scene/screens.h"
@@ -108,6 +109,9 @@ static void Splash() {
   DrawImage(0, 0, splash_image, 0);
 }
 
+// The keys a new player needs stand at the foot of the title.
+static const int kControlsLineY = 452;
+
 // A new game begins at the first stage, or at the one chosen for practice.
 static void TitleEntry() {
   music.music_state = 0;
@@ -127,6 +131,7 @@ static void Title() {
     case TITLE_CHOICE_START: func_state = STATE_LOAD_STAGE_11; break;
     case TITLE_CHOICE_QUIT: func_state = STATE_QUIT_900; break;
   }
+  DrawControlsLine(kControlsLineY);
 }
 
 static void LoadStage() {
@@ -282,6 +287,7 @@ static void BossFight() {
 static void BossDefeated() {
   EndSpecialAttack();
   LoadScript(stage_index, 3);
+  PrepareNextStage(stage_index + 1);
   DrawStageAndPlayer();
   state_timer = 0;
   func_state = STATE_VICTORY_CONVERSATION_60;
@@ -507,6 +513,39 @@ static int FrameSpeed(FuncState ran) {
     case STATE_BOSS_FIGHT_50: return game_options.speed;
     default: return SPEED_MAX;
   }
+}
+
+// ---- the options screen ---------------------------------------------------------
+
+// Where the game waits for the player anyway: the title and the pause menus.
+static bool OptionsMayOpen() { return func_state == STATE_TITLE_10 || PauseMenuOf(func_state) != nullptr; }
+
+static int options_opened_ms;
+
+bool RunOptionsPass() {
+  enum { PRESSES_MAX = 16 };
+  KitPress presses[PRESSES_MAX];
+  int count = ReadPresses(presses, PRESSES_MAX);
+  const KitPress* own = presses;
+  if (!OptionsScreenIsOpen()) {
+    int opening = 0;
+    while (opening < count && !OpensOptions(presses[opening])) opening++;
+    if (opening == count || !OptionsMayOpen()) return false;
+    OpenOptionsScreen();  // over the frame presented last, still in the back buffer
+    options_opened_ms = GetMilliseconds(0);
+    own += opening + 1;
+    count -= opening + 1;
+  }
+  ClearScreen();
+  if (RunOptionsScreen(own, count) == OPTIONS_LEFT) {
+    // The key that closed the screen is no press of the game's next frame,
+    // and the schedule takes up where it stood.
+    HoldBackHeldInputs();
+    ShiftPacing(GetMilliseconds(0) - options_opened_ms);
+    return false;
+  }
+  FlipScreenStill();
+  return true;
 }
 
 int RunFrame() {

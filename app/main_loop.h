@@ -29,6 +29,13 @@ void StartAtBoot();
 // Runs the handler of the current phase. Returns 1 when the game must end at
 // once (phase 900), else 0.
 int RunStateHandler();
+// The options screen, opened by F1 or the pad's Back at the title and in the
+// pause menus: while it is open the pass of the loop is a still frame of its
+// own and the game's frames stand still. Reads the pass's presses; true when
+// the pass was the screen's, false when the game's frame is to run (also in
+// the pass the player leaves it).
+bool RunOptionsPass();
+
 // One whole frame: sampling, sounds, handler, readout, music, pause, pacing and
 // the flip. Returns 1 when the program must end.
 int RunFrame();

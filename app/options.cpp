@@ -80,6 +80,9 @@ int ParseOptions(int argc, char** argv, Options* o, char* error, int error_size)
     } else if (!strcmp(arg, "--screenshot") && o->screenshot_count < MAX_SCREENSHOTS &&
                ParseScreenshot(value, &o->screenshots[o->screenshot_count])) {
       o->screenshot_count++, i++;
+    } else if (!strcmp(arg, "--options-screenshot") && o->options_screenshot_count < MAX_SCREENSHOTS &&
+               ParseScreenshot(value, &o->options_screenshots[o->options_screenshot_count])) {
+      o->options_screenshot_count++, i++;
     } else {
       snprintf(error, (size_t)error_size, "bad or incomplete option: %s", arg);
       return -1;

@@ -28,6 +28,8 @@ struct Options {
   int stage;                // --stage N: 1..STAGE_COUNT, 0 = from the first
   int screenshot_count;
   Screenshot screenshots[MAX_SCREENSHOTS];
+  int options_screenshot_count;
+  Screenshot options_screenshots[MAX_SCREENSHOTS];  // --options-screenshot N:FILE
   int has_language;
   int language;             // --lang ja|en (GameLanguage)
   int has_speed;

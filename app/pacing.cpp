@@ -26,6 +26,13 @@ static void OpenTimingLog() {
   timing_log_open = 1;
 }
 
+void CloseTimingLog() {
+  if (timing_log) fclose(timing_log);
+  timing_log = nullptr;
+  timing_log_open = 0;
+  timing_log_lines = 0;
+}
+
 static void WriteTimingLine(int wait) {
   if (!timing_log) return;
   if (timing_log_lines < TIMING_LOG_FRAMES) {
@@ -80,4 +87,10 @@ void PaceFrame(int speed) {
     avg_frame_ms = sum / 60.0;
   }
   frame_index = (frame_index + 1) % 60;
+}
+
+void ShiftPacing(int ms) {
+  cycle_start_ms += ms;
+  last_frame_ms += ms;
+  pace_run_start_ms += ms;
 }

@@ -18,3 +18,11 @@ enum { TIMING_LOG_FRAMES = 600 };  // the log stops growing after this many line
 // Paces the frame just run at `speed` percent of full speed (SPEED_MIN..
 // SPEED_MAX): its slot of the schedule is 1000/60 ms * 100/speed.
 void PaceFrame(int speed);
+
+// Time the frames stood still (the options screen) moves the whole schedule
+// on, so the next frame is due a slot after the last one, not at once.
+void ShiftPacing(int ms);
+
+// Closes the timing log; the next PaceFrame starts a new one from its first
+// line (the program ends with it, each test starts with it).
+void CloseTimingLog();

@@ -7,6 +7,7 @@
 #include "app/conditions.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/pacing.h"
 #include "app/places.h"
 #include "app/records.h"
 #include "app/trace.h"
@@ -17,6 +18,7 @@
 #include "core/texts.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
+#include "scene/options_screen.h"
 
 static const char kUsage[] =
     "usage: grelvane [OPTION]...\n"
@@ -37,10 +39,12 @@ static const char kUsage[] =
     "  --frames N          end after N frames\n"
     "  --trace FILE        write one JSON object per frame to FILE\n"
     "  --trace-only KEYS   with --trace: only these keys (comma-separated)\n"
-    "  --timings FILE      write each frame's work (us) and pacing wait (ms) to FILE\n"
+    "  --timings FILE      write each frame's work (us), pacing wait (ms) and processor time (us) to FILE\n"
     "  --screenshot N:FILE write the picture of frame N to FILE as a PNG (repeatable)\n"
     "  --progress FILE     read and write progress and records in FILE (replays and\n"
     "                      headless runs keep none otherwise)\n"
+    "  --options-screenshot N:FILE\n"
+    "                      the options screen opened over frame N, its picture to FILE\n"
     "\n"
     "Assists:\n"
     "  --lang ja|en        the language of the texts and conversations\n"
@@ -58,7 +62,7 @@ static const Replay* playing;       // the replay being played, if any
 static int next_change;             // its next "at FRAME" line to apply
 static bool recording;              // a recording is being made
 static Conditions conditions_seen;  // the conditions as the recording last wrote them
-static long long passes;            // passes of the loop since the start: the next frame's number
+static long long passes;            // frames of the game since the start: the next frame's number
 
 static int AskWindowMode() {
   if (options.window || options.headless) return 1;
@@ -98,9 +102,9 @@ static bool OptionCondition(int kind, Conditions* c) {
 }
 
 // The stage a new game of a live run begins at, from the settings: a stage
-// already reached, else the first.
+// already reached, else the first. --stage wins without a word.
 static int SettingsStartStage() {
-  if (settings.start_stage <= progress.reached) return settings.start_stage;
+  if (settings.start_stage <= progress.reached || options.stage) return settings.start_stage;
   fprintf(stderr, "grelvane: start_stage %d ignored: stage %d has not been reached yet\n", settings.start_stage,
           settings.start_stage);
   return START_STAGE_MIN;
@@ -194,6 +198,20 @@ void StartRecording(const char* path, uint32_t seed) {
   recording = true;
 }
 
+// What the options screen starts from: the file's settings, with what the
+// command line chose for this run in force instead.
+static Settings SettingsInForce() {
+  Settings s = settings;
+  s.language = game_options.language;
+  s.speed = game_options.speed;
+  s.start_stage = game_options.start_stage;
+  s.timer = game_options.timer;
+  s.invincible = game_options.invincible;
+  s.specials = game_options.specials;
+  s.calm = game_options.calm;
+  return s;
+}
+
 static uint32_t ChooseSeed() {
   if (options.has_seed) return options.seed;
   if (options.replay_path && replay.has_seed) return replay.seed;
@@ -215,28 +233,59 @@ static bool RunIsOver(long long frames_done) {
   return options.headless && options.replay_path && frames_done >= replay.total_frames;
 }
 
-// The conditions of the coming frame are settled before its keys are read:
-// the replay's changes applied, or a change made since the last frame (from
-// the options screen) recorded.
+static int pass_ran_frame;
+
+// A pass is a still frame of the options screen, or the game's next frame.
+// The conditions of that frame are settled before its keys are read: the
+// replay's changes applied, or a change made since the last frame (on the
+// options screen) recorded.
 int RunLoopPass() {
+  pass_ran_frame = 0;
+  if (PumpMessages() != 0) {
+    LeaveOptionsScreen();
+    return 1;
+  }
+  if (RunOptionsPass()) return 0;
   ApplyReplayChanges(passes);
   RecordConditionChanges();
   passes++;
-  if (PumpMessages() != 0 || ClearScreen() != 0) return 1;
+  if (ClearScreen() != 0) return 1;
+  pass_ran_frame = 1;
   return RunFrame();  // phase 900: quit at once
 }
 
+int PassRanAFrame() { return pass_ran_frame; }
+
+// The options screen opened over frame N as F1 would open it, its picture
+// taken, and closed again with nothing saved.
+static void TakeOptionsScreenshots(long long frame) {
+  for (int i = 0; i < options.options_screenshot_count; i++) {
+    const Screenshot& shot = options.options_screenshots[i];
+    if (shot.frame != frame) continue;
+    OpenOptionsScreen();
+    ClearScreen();
+    RunOptionsScreen(nullptr, 0);
+    if (KitSaveScreenshot(shot.path) != 0) fprintf(stderr, "grelvane: could not write screenshot %s\n", shot.path);
+    DropOptionsScreen();
+  }
+}
+
+// A still frame of the options screen is no frame of the game: no trace
+// line, no screenshot, and the frames counted go on from where they stood.
 int RunOneFrame(FILE* trace, long long frame) {
   if (RunLoopPass()) return 1;
-  if (trace) WriteFrameTrace(trace, frame, options.trace_only);
-  TakeScreenshots(frame);
+  if (pass_ran_frame) {
+    if (trace) WriteFrameTrace(trace, frame, options.trace_only);
+    TakeScreenshots(frame);
+    TakeOptionsScreenshots(frame);
+  }
   KitClearFrameMessages();
   return 0;
 }
 
 static void RunLoop(FILE* trace) {
   for (long long frame = 0; !RunOneFrame(trace, frame);)
-    if (RunIsOver(++frame)) break;
+    if (pass_ran_frame && RunIsOver(++frame)) break;
 }
 
 static int StartKit();  // below, beside the real program's start
@@ -327,6 +376,11 @@ int GameMain(int argc, char** argv) {
     return 0;
   }
   KeepLog();
+  // A headless run shows no box for an error that stops it, even before the
+  // kit is configured in full.
+  KitHostConfig early;
+  early.headless = options.headless;
+  KitConfigure(early);
   static char settings_path[PLACE_MAX], mappings_path[PLACE_MAX], screenshot_dir[PLACE_MAX];
   ReadSettings(settings_path, sizeof settings_path);
   static DataSearch search;
@@ -353,7 +407,7 @@ int GameMain(int argc, char** argv) {
   config.nodraw = options.nodraw;
   config.data_root = search.roots[search.found];
   config.scale = settings.scale;
-  config.smooth = settings.filter == FILTER_SMOOTH;
+  config.filter = settings.filter;
   config.music_volume = settings.music;
   config.effects_volume = settings.effects;
   config.bindings = settings.bindings;
@@ -363,6 +417,7 @@ int GameMain(int argc, char** argv) {
   }
   if (ScreenshotDir(screenshot_dir, sizeof screenshot_dir)) config.screenshot_dir = screenshot_dir;
   KitConfigure(config);
+  SetUpOptionsScreen(SettingsInForce(), settings_path);
   uint32_t seed = ChooseSeed();
   if (StartGame(AskWindowMode(), seed, conditions.stage) != 0) {
     KitReportFatal("grelvane: the window or the sound could not be opened.\n");
@@ -379,6 +434,7 @@ int GameMain(int argc, char** argv) {
 
   RunLoop(trace);
   if (trace) fclose(trace);
+  CloseTimingLog();
   KitEnd();
   playing = nullptr, recording = false;
   return 0;

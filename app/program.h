@@ -27,3 +27,6 @@ int RunOneFrame(FILE* trace, long long frame);
 // The pass alone (window messages, the screen cleared, the frame), leaving
 // the frame's messages for the caller to read. 1 as above.
 int RunLoopPass();
+// Whether the last pass ran a frame of the game (not a still frame of the
+// options screen).
+int PassRanAFrame();

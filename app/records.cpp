@@ -28,9 +28,12 @@ static bool write_failed;                      // said once on stderr
 
 // Beside the file, under a name not taken yet: progress.ini.damaged, then
 // progress.ini.damaged-2 and on.
-static std::string SetAside(const std::string& path) {
+static std::string SetAside(const char* path) {
   for (int n = 1; n < 1000; n++) {
-    std::string aside = path + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    char name[PROGRESS_PATH_MAX + 32];
+    if (n == 1) snprintf(name, sizeof name, "%s.damaged", path);
+    else snprintf(name, sizeof name, "%s.damaged-%d", path, n);
+    std::string aside = name;
     std::error_code error;
     if (fs::exists(PathOf(aside), error) || error) continue;
     fs::rename(PathOf(path), PathOf(aside), error);
@@ -70,30 +73,12 @@ void UseProgressFile(const char* path) {
           aside.c_str());
 }
 
-// A temporary file beside it, flushed and closed, then renamed over it: the
-// file on disk is always the old one or the new one, whole.
-static bool WriteAtomically(const char* path, const char* text, int length) {
-  std::error_code error;
-  fs::path target = PathOf(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
-  std::string temporary = std::string(path) + ".new";
-  FILE* f = KitOpenFile(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool written = fwrite(text, 1, (size_t)length, f) == (size_t)length && fflush(f) == 0;
-  written = fclose(f) == 0 && written;
-  if (written) fs::rename(PathOf(temporary), target, error);
-  if (!written || error) {
-    fs::remove(PathOf(temporary), error);
-    return false;
-  }
-  return true;
-}
-
 static void SaveProgress() {
   if (!progress_path[0]) return;
   static char text[PROGRESS_TEXT_MAX];
   int length = FormatProgress(progress, text, sizeof text);
-  if (length >= 0 && WriteAtomically(progress_path, text, length)) return;
+  // The file on disk is always the old one or the new one, whole.
+  if (length >= 0 && SaveFileAtomically(progress_path, text, length) == 0) return;
   if (!write_failed) fprintf(stderr, "grelvane: cannot write %s; progress and records are not kept\n", progress_path);
   write_failed = true;
 }

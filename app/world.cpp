@@ -104,6 +104,11 @@ void RestoreWorld(const unsigned char* in) {
   KitRestoreState(&kit);
 }
 
+void ResetWorld() {
+  for (const WorldRecord& r : world_records) memset(r.address, 0, (size_t)r.size);
+  ResetGameOptions();
+}
+
 void ClearNewGameRecords() {
   for (const WorldRecord& r : world_records)
     if (r.new_game) memset(r.address, 0, (size_t)r.size);

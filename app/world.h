@@ -20,3 +20,6 @@ void RestoreWorld(const unsigned char* in);
 
 // Zeroes the records the new-game reset starts from.
 void ClearNewGameRecords();
+// Every record of the list back to where the program starts it: zero, and the
+// game options at their defaults. Each game test starts from here.
+void ResetWorld();

@@ -15,38 +15,10 @@ char music_path[MUSIC_PATH_BYTES];
 
 // ---- sound effects ------------------------------------------------------------
 
-enum { VOLUME_KIT_DEFAULT = -1 };
-
-struct EffectRow {
-  int slot;
-  const char* path;
-  int volume;  // on the kit's 0..255 scale
-};
-
-// slot  file                            volume
-static const EffectRow kEffects[] = {
-    {0, "dat/se/frima_shot.wav", 8},
-    {1, "dat/se/ch_jump.wav", 32},
-    {2, "dat/se/ch_dash.wav", 2},
-    {3, "dat/se/ch_damage.wav", 32},
-    {4, "dat/se/frima_tameshot.wav", 128},
-    {5, "dat/se/ch_death.wav", 32},
-    {6, "dat/se/e_damage.wav", 128},
-    {7, "dat/se/e_death.wav", 32},
-    {8, "dat/se/e_atack.wav", 32},
-    {9, "dat/se/tame.wav", 2},
-    {11, "dat/se/button_kettei.wav", 32},
-    {12, "dat/se/button_sentaku.wav", 32},
-    {13, "dat/se/ch_bomb.wav", 128},
-    {14, "dat/se/dolcet_knife1.wav", 16},
-    {15, "dat/se/dolcet_warp.wav", VOLUME_KIT_DEFAULT},
-    {16, "dat/se/boss_shot.wav", VOLUME_KIT_DEFAULT},
-};
-
 // Every effect is loaded before any volume is set.
 void LoadSoundEffects() {
-  for (const EffectRow& row : kEffects) se_handle[row.slot] = LoadSound(row.path, 3, -1);
-  for (const EffectRow& row : kEffects)
+  for (const SoundEffectRow& row : kSoundEffects) se_handle[row.slot] = LoadSound(row.path, 3, -1);
+  for (const SoundEffectRow& row : kSoundEffects)
     if (row.volume != VOLUME_KIT_DEFAULT) SetSoundVolume(row.volume, se_handle[row.slot]);
 }
 
@@ -72,7 +44,7 @@ void LoadMusic(const char* kind, int number) {
   snprintf(path, sizeof path, "dat/bgm/%s_%d.ogg", kind, number);
   music.music_handle = LoadSound(path, 3, -1);
   memcpy(music_path, path, sizeof music_path);
-  music.music_volume = 10;
+  music.music_volume = kMusicVolume;
   SetSoundVolume(music.music_volume, music.music_handle);
 }
 

@@ -10,9 +10,14 @@
 //   memory           peak resident memory after each stage and at the end
 // and, as a player starts a game, stage 1's load after two seconds of the
 // title: headless, and in a window too when there is a display (e.g. under
-// xvfb-run), with the window's peak memory.
+// xvfb-run), with the window's peak memory. Beside each frame's real time
+// stands the processor time of the game's thread (cpu), which a busy machine
+// does not inflate.
 //
-//   game_bench [replay] [data root]
+//   game_bench [replay] [data root] [program]
+//
+// The program is the game built beside the bench unless another is named (a
+// build of an earlier version, say, to compare on the same machine).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,19 +25,29 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/run_program.h"
 
 struct Frame {
   long long work_us;
+  long long cpu_us;
   int handler_state;  // the phase whose handler ran in the frame
   int stage;
   bool special;
 };
 
+static std::string program = GRELVANE_BIN;
+
+// Files of this run's own: other benchmarks may run beside it.
+static std::string TempFile(const char* what) {
+  return "/tmp/game_bench." + std::to_string(getpid()) + "." + what;
+}
+
 static ProgramRun RunGame(const std::string& replay, const std::string& data, long frames, bool timed) {
-  std::vector<std::string> args = {GRELVANE_BIN, "--headless", "--data", data, "--replay", replay};
+  std::vector<std::string> args = {program, "--headless", "--data", data, "--replay", replay};
   if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
-  if (timed) args.insert(args.end(), {"--timings", "/tmp/game_bench.timings", "--trace", "/tmp/game_bench.trace"});
+  if (timed) args.insert(args.end(), {"--timings", TempFile("timings"), "--trace", TempFile("trace")});
   return RunProgram(args);
 }
 
@@ -43,17 +58,21 @@ static int NumberAfter(const std::string& line, const char* key) {
 
 static std::vector<Frame> ReadFrames() {
   std::vector<Frame> frames;
-  FILE* timings = fopen("/tmp/game_bench.timings", "r");
-  FILE* trace = fopen("/tmp/game_bench.trace", "r");
-  if (!timings || !trace) return frames;
+  FILE* timings = fopen(TempFile("timings").c_str(), "r");
+  FILE* trace = fopen(TempFile("trace").c_str(), "r");
+  if (!timings || !trace) {
+    if (timings) fclose(timings);
+    if (trace) fclose(trace);
+    return frames;
+  }
   std::string line;
   int state_before = 0, stage_before = 0;
   bool special_before = false;
   char buf[1 << 16];
-  long long number, work;
+  long long number, work, cpu;
   int wait;
-  while (fscanf(timings, "%lld %lld %d", &number, &work, &wait) == 3) {
-    frames.push_back({work, state_before, stage_before, special_before});
+  while (fscanf(timings, "%lld %lld %d %lld", &number, &work, &wait, &cpu) == 4) {
+    frames.push_back({work, cpu, state_before, stage_before, special_before});
     line.clear();
     while (fgets(buf, sizeof buf, trace)) {  // one line of the trace, however long
       line += buf;
@@ -68,11 +87,7 @@ static std::vector<Frame> ReadFrames() {
   return frames;
 }
 
-static void PrintSpread(const char* name, std::vector<long long> us) {
-  if (us.empty()) {
-    printf("%-34s none in this replay\n", name);
-    return;
-  }
+static void PrintSpreadOf(const char* name, std::vector<long long> us) {
   std::sort(us.begin(), us.end());
   double mean = 0;
   for (long long u : us) mean += (double)u;
@@ -81,23 +96,52 @@ static void PrintSpread(const char* name, std::vector<long long> us) {
          us[std::min(us.size() - 1, us.size() * 99 / 100)] / 1000.0, us.back() / 1000.0);
 }
 
+static void PrintSpread(const char* name, const std::vector<Frame>& frames) {
+  if (frames.empty()) {
+    printf("%-34s none in this replay\n", name);
+    return;
+  }
+  std::vector<long long> work, cpu;
+  for (const Frame& f : frames) {
+    work.push_back(f.work_us);
+    cpu.push_back(f.cpu_us);
+  }
+  PrintSpreadOf(name, work);
+  PrintSpreadOf("  cpu", cpu);
+}
+
+// A stage's load frame, and the worst of the frames from it to the first
+// frame of play (the start and the opening conversation, whose first frames
+// draw the screens the stage opens on).
+static void PrintLoad(const std::vector<Frame>& frames, size_t load) {
+  size_t worst = load;
+  for (size_t i = load; i < frames.size() && frames[i].handler_state != 30; i++)
+    if (frames[i].work_us > frames[worst].work_us) worst = i;
+  printf("%-34s %7.1f ms (cpu %5.1f ms; frame %zu); worst until play %5.1f ms (cpu %5.1f ms; frame %zu)\n",
+         ("stage " + std::to_string(frames[load].stage + 1) + " load").c_str(), frames[load].work_us / 1000.0,
+         frames[load].cpu_us / 1000.0, load, frames[worst].work_us / 1000.0, frames[worst].cpu_us / 1000.0,
+         worst);
+}
+
 // A player's start: the title shown for two seconds, then a new game, whose
 // stage 1 loads while the heap has been made ready behind the title.
 static void LoadAfterTheTitle(const std::string& data, bool window) {
-  FILE* replay = fopen("/tmp/game_bench.title.txt", "w");
+  std::string title_replay = TempFile("title.txt");
+  FILE* replay = fopen(title_replay.c_str(), "w");
   if (!replay) return;
   fputs("seed 1\n1 -\n1 shot\n120 -\n1 shot\n60 -\n", replay);
   fclose(replay);
-  ProgramRun run = RunProgram({GRELVANE_BIN, window ? "--window" : "--headless", "--data", data, "--replay",
-                               "/tmp/game_bench.title.txt", "--frames", "180", "--timings",
-                               "/tmp/game_bench.timings", "--trace", "/tmp/game_bench.trace", "--trace-only",
-                               "func_state,stage_index"});
+  ProgramRun run = RunProgram({program, window ? "--window" : "--headless", "--data", data, "--replay",
+                               title_replay, "--frames", "180", "--timings", TempFile("timings"), "--trace",
+                               TempFile("trace"), "--trace-only", "func_state,stage_index"});
+  remove(title_replay.c_str());
   std::vector<Frame> frames = ReadFrames();
   const char* where = window ? "window" : "headless";
   for (size_t i = 0; run.Ok() && i < frames.size(); i++)
     if (frames[i].handler_state == 11) {
-      printf("%-34s %7.1f ms (frame %zu, %s; peak memory %.1f MB)\n", "stage 1 load after 2 s of title",
-             frames[i].work_us / 1000.0, i, where, run.peak_kb / 1024.0);
+      printf("%-34s %7.1f ms (cpu %.1f ms; frame %zu, %s; peak memory %.1f MB)\n",
+             "stage 1 load after 2 s of title", frames[i].work_us / 1000.0, frames[i].cpu_us / 1000.0, i, where,
+             run.peak_kb / 1024.0);
       return;
     }
   printf("%-34s the game did not run (%s)\n", "stage 1 load after 2 s of title", where);
@@ -106,6 +150,7 @@ static void LoadAfterTheTitle(const std::string& data, bool window) {
 int main(int argc, char** argv) {
   std::string replay = argc > 1 ? argv[1] : SOURCE_DIR "/tests/replays/full-game.txt";
   std::string data = argc > 2 ? argv[2] : DATA_DIR;
+  if (argc > 3) program = argv[3];
   ProgramRun whole = RunGame(replay, data, 0, true);
   std::vector<Frame> frames = ReadFrames();
   if (!whole.Ok() || frames.empty()) {
@@ -122,18 +167,16 @@ int main(int argc, char** argv) {
   printf("%-34s %7.1f ms (user and system, all threads: steadier than the wall on a busy machine)\n",
          "  of which processor time", start.cpu_seconds * 1000);
 
-  std::vector<long long> title, play, first_special, heaviest;
+  std::vector<Frame> title, play, first_special, heaviest;
   std::vector<size_t> stage_ends;
   for (size_t i = 0; i < frames.size(); i++) {
     const Frame& f = frames[i];
-    if (f.handler_state == 11)
-      printf("%-34s %7.1f ms (frame %zu)\n", ("stage " + std::to_string(f.stage + 1) + " load").c_str(),
-             f.work_us / 1000.0, i);
+    if (f.handler_state == 11) PrintLoad(frames, i);
     if (f.handler_state == 62) stage_ends.push_back(i + 1);
-    if (f.handler_state == 10) title.push_back(f.work_us);
-    if (f.handler_state == 30 && !f.special) play.push_back(f.work_us);
-    if (f.handler_state == 50 && f.stage == 0 && f.special) first_special.push_back(f.work_us);
-    if (f.handler_state == 50 && f.stage == 3 && f.special) heaviest.push_back(f.work_us);
+    if (f.handler_state == 10) title.push_back(f);
+    if (f.handler_state == 30 && !f.special) play.push_back(f);
+    if (f.handler_state == 50 && f.stage == 0 && f.special) first_special.push_back(f);
+    if (f.handler_state == 50 && f.stage == 3 && f.special) heaviest.push_back(f);
   }
   LoadAfterTheTitle(data, false);
   if (getenv("DISPLAY")) LoadAfterTheTitle(data, true);
@@ -148,5 +191,7 @@ int main(int argc, char** argv) {
     printf("%-34s %7.1f MB\n", ("  up to the end of stage " + std::to_string(s + 1)).c_str(), part.peak_kb / 1024.0);
   }
   printf("(a frame has 16.67 ms at 60 frames per second)\n");
+  remove(TempFile("timings").c_str());
+  remove(TempFile("trace").c_str());
   return 0;
 }

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   // The stage load is the longest frame; the pacing runs the frames after it
   // without a wait until the schedule is caught up.
   long long longest = 0, longest_frame = 0, caught_up = 0;
-  while (fscanf(timings, "%lld %lld %d", &frame, &work, &wait) == 3) {
+  while (fscanf(timings, "%lld %lld %d %*d", &frame, &work, &wait) == 3) {
     if (frame >= 10) {  // past the boot and the first pictures
       all.push_back(work);
       if (special_before) special.push_back(work);

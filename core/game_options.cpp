@@ -89,6 +89,8 @@ void SetAssists(int assists) {
   game_options.calm = (assists & ASSIST_CALM) != 0;
 }
 
+void SetTimer(int on) { game_options.timer = on != 0; }
+
 void SetLanguage(int language) {
   if (language >= 0 && language < LANGUAGE_COUNT) game_options.language = language;
 }

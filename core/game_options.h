@@ -6,9 +6,11 @@
 // replay's "at FRAME" lines call the same ones).
 #pragma once
 
+#include "core/phase.h"
+
 enum GameLanguage { LANGUAGE_JA = 0, LANGUAGE_EN = 1, LANGUAGE_COUNT = 2 };
 enum { SPEED_MIN = 50, SPEED_MAX = 100 };
-enum { START_STAGE_MIN = 1, START_STAGE_MAX = 4 };
+enum { START_STAGE_MIN = 1, START_STAGE_MAX = STAGE_COUNT };
 
 // The assists as bits, in the order --assist and a replay's "assist" line
 // name them. Invincible and specials change what a frame does, and mark the
@@ -50,3 +52,4 @@ const char* FormatAssists(int assists, char* out, int size);
 int AssistMask();
 void SetAssists(int assists);
 void SetLanguage(int language);
+void SetTimer(int on);

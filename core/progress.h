@@ -24,7 +24,7 @@
 #include "core/game_options.h"
 
 enum {
-  PROGRESS_STAGES = START_STAGE_MAX,
+  PROGRESS_STAGES = STAGE_COUNT,
   RECORD_KINDS = 2,             // RecordKind
   PROGRESS_TEXT_MAX = 4096,     // the file as written
   PROGRESS_FILE_MAX = 64 * 1024,  // a longer file is damaged

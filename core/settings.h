@@ -1,8 +1,10 @@
-// The player's settings file, settings.ini: read once at start-up and never
-// written by the game. It is outside data, so the reader takes any bytes: the
-// worst a file can do is have its lines ignored, each named in the report.
+// The player's settings file, settings.ini: read once at start-up, and
+// written by the options screen when the player leaves it. It is outside
+// data, so the reader takes any bytes: the worst a file can do is have its
+// lines ignored, each named in the report. A '#' or ';' at the start of a
+// line or after a blank starts a comment.
 //
-//   [display]  mode = ask|window|fullscreen   scale = 1..4   filter = sharp|smooth
+//   [display]  mode = ask|window|fullscreen   scale = 1..4   filter = sharp|pixel|smooth
 //   [sound]    music = 0..100                 effects = 0..100
 //   [keys]     one line per game key: jump = X, Space   (SDL's key names)
 //   [pad]      one line per game key: jump = a          (SDL's pad names)
@@ -12,15 +14,18 @@
 //              invincible = yes|no   specials = yes|no   calm = yes|no
 //
 // Game keys: left right up down jump shot skip special pause. A binding line
-// replaces that key's default bindings; "none" leaves the key unbound.
+// replaces that key's default bindings; "none" leaves the key unbound. F1 and
+// the pad's "back" open the options screen and are never a game key's.
 #pragma once
 
 #include <cstddef>
 
-#include "kit/kit_host.h"
+#include "kit/kit.h"
 
 enum SettingsMode { MODE_ASK = 0, MODE_WINDOW = 1, MODE_FULLSCREEN = 2 };
-enum SettingsFilter { FILTER_SHARP = 0, FILTER_SMOOTH = 1 };
+enum SettingsFilter {
+  FILTER_SHARP = KIT_FILTER_SHARP, FILTER_PIXEL = KIT_FILTER_PIXEL, FILTER_SMOOTH = KIT_FILTER_SMOOTH
+};
 
 enum {
   SETTINGS_TEXT_MAX = 512,       // a path in the file
@@ -33,7 +38,7 @@ enum {
 struct Settings {
   int mode;     // SettingsMode
   int scale;    // 1..4
-  int filter;   // SettingsFilter
+  int filter;   // SettingsFilter, as the kit takes it
   int music;    // 0..100
   int effects;  // 0..100
   KitBindings bindings;
@@ -64,3 +69,27 @@ void ParseSettings(const char* text, size_t length, Settings* settings, Settings
 // Reads the file at `path` over `settings`. A missing file is no problem; an
 // unreadable or oversized one is one problem of line 0.
 void LoadSettingsFile(const char* path, Settings* settings, SettingsReport* report);
+
+// ---- writing -------------------------------------------------------------------------
+// The options screen's changes, written into the file as it is: `before` the
+// settings in force when the screen opened, `after` those when it closed, and
+// `reset` when the player chose the defaults meanwhile. Only a setting the
+// player changed is written (a value given on the command line is in force
+// on both sides, so it stays out unless changed): its line, the one the
+// reader used (the last good one of duplicates, else the last one), gets the
+// new value with its comment kept; a setting the file lacks is added at the
+// end of its section (the section at the end of the file when missing). After
+// a reset every setting the screen shows leaves the file unless changed
+// again. Every other byte stays: comments, blank lines, unknown sections, the
+// order, the line endings. The mappings file is the file's own business.
+//
+// Into `out` (size bytes): the new text's length, or -1 when it would not fit.
+int RewriteSettings(const char* text, size_t length, const Settings& before, const Settings& after, bool reset,
+                    char* out, size_t size);
+// The file at `path` as it is on disk now, rewritten so and saved atomically.
+// 0 on success; -1 when it cannot be (an unreadable or oversized file, a
+// folder that cannot be written), the old file left whole.
+int SaveSettingsChanges(const char* path, const Settings& before, const Settings& after, bool reset);
+// A key or pad input name the file can hold: not empty, no comma, and no '#'
+// or ';' that the reader would take for a comment.
+bool CanWriteBindingName(const char* name);

@@ -5,28 +5,8 @@
 
 #include <cstdint>
 
+#include "kit/kit.h"
 #include "kit/replay.h"
-
-// ---- the player's controls ------------------------------------------------------
-// Each of the game's nine keys (in ReplayKey order) is fed by up to four keys of
-// the keyboard and up to four inputs of the pad; the game sees only its nine
-// keys, so replays and traces keep meaning them whatever the bindings.
-enum { KIT_BINDINGS_PER_KEY = 4 };
-struct KitBindings {
-  int keys[RKEY_COUNT][KIT_BINDINGS_PER_KEY];  // keyboard key ids, 0 = none
-  int pad[RKEY_COUNT][KIT_BINDINGS_PER_KEY];   // pad input ids, 0 = none
-};
-// The arrows, Z, X, Left Shift, Left Ctrl and Escape; on the pad the d-pad and
-// the left stick, jump on the bottom face button, shot on the left one,
-// special on the right one, skip on the top one, pause on Start.
-KitBindings KitDefaultBindings();
-// A keyboard key by SDL's name for it ("X", "Space", "Left Shift", any case):
-// its id, or 0 when SDL knows no such key.
-int KitKeyFromName(const char* name);
-// A pad input: a game-controller button by SDL's name ("a", "start",
-// "dpleft"), a trigger ("lefttrigger"), or half of a stick ("-leftx" left,
-// "+lefty" down): its id, or 0 when there is no such input.
-int KitPadInputFromName(const char* name);
 
 struct KitHostConfig {
   int headless = 0;            // no window, no audio device, virtual clock,
@@ -34,7 +14,7 @@ struct KitHostConfig {
   int nodraw = 0;              // with headless: drawing calls do nothing
   const char* data_root = ".";  // the directory that holds dat/
   int scale = 1;               // window size as a multiple of 640 x 480, 1..4
-  int smooth = 0;              // 0: whole multiples, nearest; 1: linear, filling
+  int filter = KIT_FILTER_SHARP;  // KitFilter: how the picture is laid on a larger window
   int music_volume = 100;      // 0..100: sounds loaded from dat/bgm/
   int effects_volume = 100;    // 0..100: every other sound
   KitBindings bindings = KitDefaultBindings();
@@ -56,9 +36,10 @@ void KitRecordTo(const char* path, uint32_t seed);
 void KitRecordCondition(const char* name, const char* value);
 void KitRecordChange(const char* name, const char* value);
 
-// From now on, one line per presented frame to `path`: "FRAME WORK_US WAIT_MS"
-// (the frame from 0, its real time in microseconds apart from the pacing's
-// sleep, and the sleep asked for in ms). Closed by KitEnd; null stops it.
+// From now on, one line per presented frame to `path`: "FRAME WORK_US WAIT_MS
+// CPU_US" (the frame from 0, its real time in microseconds apart from the
+// pacing's sleep, the sleep asked for in ms, and the processor time of the
+// calling thread in microseconds). Closed by KitEnd; null stops it.
 // -1 when the file cannot be written.
 int KitTimingsTo(const char* path);
 
@@ -116,6 +97,7 @@ int KitPlayerDir(int which, char* out, int size);
 // `path`, where a program started from the desktop without a terminal
 // (Windows) leaves its messages; on Linux stderr is kept as it is.
 void KitLogStderrTo(const char* path);
-// An error that stops the program: on stderr, and where no terminal shows
-// it (Windows) in a message box too.
+// An error that stops the program: on stderr, and in a message box too, since
+// a player who started the game from the desktop sees no terminal (none in a
+// headless run: KitConfigure says so first).
 void KitReportFatal(const char* utf8);

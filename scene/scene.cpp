@@ -26,23 +26,6 @@ enum { TEXT_END = sizeof(ScriptLine::text) - 1, LAST_LINE = SCENE_TEXT_LINES - 1
 static_assert(sizeof(ScriptLine::text) == SCENE_TEXT_BYTES, "a text is typed at its own offsets");
 enum { PAGE_END = 'C', END_RECORD = 'X', DIMMED = 123 };
 
-struct PortraitFolder {
-  const char* name;
-  int pictures;
-};
-
-// folder        pictures
-static const PortraitFolder kPortraitFolders[PORTRAIT_CHARACTERS] = {
-    {"01frima", 6},   // the heroine
-    {"02nocta", 1},   // her companion
-    {"03sceline", 3},
-    {"04vaunra", 5},
-    {"05dolcet", 3},
-    {"06gelmi-", 4},
-    {"07hondra", 4},
-    {"08velpie", 3},
-};
-
 // Part c < PORTRAIT_CHARACTERS: that character's portraits; the last part:
 // the text box and the ending's backgrounds.
 void LoadSceneImagesPart(int part) {
@@ -95,10 +78,10 @@ static void BeginRecord(int record, int line) {
 
 // Types one character: two bytes, or the last byte of a text of odd length.
 static void TypeCharacter() {
-  unsigned pos = (unsigned)scene_pos;
-  if (pos >= TEXT_END) return;
+  unsigned pos = (unsigned)scene_pos, line = (unsigned)scene_line;
+  if (pos >= TEXT_END || line >= SCENE_TEXT_LINES) return;
   const char* text = CurrentText();
-  char* shown = scene_text[scene_line];
+  char* shown = scene_text[line];
   unsigned bytes = pos + 1 < TEXT_END && text[pos + 1] ? 2 : 1;
   memcpy(shown + pos, text + pos, bytes);
   shown[pos + bytes] = 0;

@@ -21,6 +21,30 @@ extern PortraitSlot portrait_slots[2];
 
 enum { PORTRAIT_CHARACTERS = 8, PORTRAIT_EXPRESSIONS = 6 };
 extern int portrait_images[PORTRAIT_CHARACTERS][PORTRAIT_EXPRESSIONS];
+
+// Each character's portraits, by the number a script gives it: the folder
+// under dat/img/adv/ and how many pictures (01.png, 02.png, ...) it holds.
+// The portrait tool draws these and the script tool checks every script's
+// portraits against them (through tools/game_facts.py).
+struct PortraitFolder {
+  const char* name;
+  int pictures;
+};
+// clang-format off
+inline constexpr PortraitFolder kPortraitFolders[] = {
+    // folder       pictures
+    {"01frima",     6},   // the heroine
+    {"02nocta",     1},   // her companion
+    {"03sceline",   3},
+    {"04vaunra",    5},
+    {"05dolcet",    3},
+    {"06gelmi-",    4},
+    {"07hondra",    4},
+    {"08velpie",    3},
+};
+// clang-format on
+static_assert(sizeof kPortraitFolders / sizeof kPortraitFolders[0] == PORTRAIT_CHARACTERS,
+              "one folder per character");
 extern int textbox_image;
 extern int ending_back_images[2];
 

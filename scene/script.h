@@ -1,9 +1,14 @@
 // Conversation scripts: one record per line of a CSV file.
 #pragma once
 
+// A name and a text each hold their NUL; the table keeps its last row for the
+// end record, so a script holds SCRIPT_LINES - 1 lines. tools/gen_scripts.py
+// checks every script against these (through tools/game_facts.py).
+enum { SCRIPT_NAME_BYTES = 50, SCRIPT_TEXT_BYTES = 256, SCRIPT_LINES = 100 };
+
 struct ScriptLine {
-  char name[50];
-  char text[256];
+  char name[SCRIPT_NAME_BYTES];
+  char text[SCRIPT_TEXT_BYTES];
   int character[2];
   int expression[2];
   int shown[2];
@@ -12,7 +17,6 @@ struct ScriptLine {
   int y[2];
 };
 
-enum { SCRIPT_LINES = 100 };
 extern ScriptLine script_lines[SCRIPT_LINES];
 
 void LoadScript(int a, int b);

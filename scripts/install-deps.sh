@@ -16,6 +16,10 @@ $SUDO apt-get install -y -q --no-install-recommends \
   xvfb xauth libgl1-mesa-dri desktop-file-utils appstream \
   clang libclang-rt-14-dev
 
+# --- the data tools' check (Tools.NoUnusedImportsOrUndefinedNames) -------------
+# pyflakes reads tools/*.py for unused imports and undefined names.
+$SUDO apt-get install -y -q --no-install-recommends python3-pyflakes
+
 # --- the Windows build (scripts/windows.sh) ------------------------------------
 # MinGW-w64 cross-compiles the game and the static libraries it links, which
 # are built from Debian's own source packages (so apt needs a deb-src entry for
@@ -34,3 +38,8 @@ if [ "${1:-}" = windows ]; then
   $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
     mingw-w64 wine wine64 nasm zip dpkg-dev
 fi
+
+# The options screen's tests: a window manager on the virtual X screen, as a
+# desktop has one (full screen is asked of it), and real key presses sent to
+# the game's window through the X server's test extension.
+$SUDO apt-get install -y -q --no-install-recommends openbox libxtst-dev

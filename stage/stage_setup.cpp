@@ -87,11 +87,53 @@ static void ReportLoadError() {
   ShowMessageBox(GameText(TEXT_LOAD_ERROR), GameText(TEXT_LOAD_ERROR_CAPTION), MB_OK);
 }
 
+// The stage picture is two halves of 10240 x 1440, each a sheet of 16 x 3
+// cells of 640 x 480; the cell in column col and row row of half h is entry
+// 98 h + col + 16 row of background_frames.
+enum {
+  HALF_COLUMNS = BACKGROUND_COLUMNS,
+  HALF_ROWS = BACKGROUND_ROWS,
+  CELL_W = SCREEN_W,
+  CELL_H = SCREEN_H,
+  HALF_W = HALF_COLUMNS * CELL_W
+};
+
+// The cell holding the screen's top-left corner and its neighbours to the
+// right, below and (for a shake that moves the picture down) above cover the
+// screen for any scroll. An entry outside the table (a camera far outside
+// the stage) is left out.
+int PlaceBackgroundCells(float scroll_x, float scroll_y, int shake_x, int shake_y, PlacedCell* out) {
+  int sx = (int)scroll_x, sy = (int)scroll_y;
+  int half = (int)(scroll_x / (float)HALF_W);
+  int col = sx % HALF_W / CELL_W;
+  int row = sy / CELL_H;
+  int base = BACKGROUND_HALF_FRAMES * half + col + HALF_COLUMNS * row;
+  int ox = -(sx % CELL_W) + shake_x;
+  int oy = -(sy % CELL_H) + shake_y;
+  PlacedCell placed[CELLS_IN_VIEW];
+  int n = 0;
+  placed[n++] = {base, ox, oy};
+  if (row >= 1) placed[n++] = {base - HALF_COLUMNS, ox, oy - CELL_H};
+  placed[n++] = {base + HALF_COLUMNS, ox, oy + CELL_H};
+  placed[n++] = {base + 1, ox + CELL_W, oy};
+  placed[n++] = {base + HALF_COLUMNS + 1, ox + CELL_W, oy + CELL_H};
+  // Right of half 0's last column lies half 1's first: the seam.
+  if (scroll_x > (float)(HALF_W - CELL_W) && scroll_x < (float)HALF_W) {
+    placed[n++] = {BACKGROUND_HALF_FRAMES + HALF_COLUMNS * row, ox + CELL_W, oy};
+    placed[n++] = {BACKGROUND_HALF_FRAMES + HALF_COLUMNS * (row + 1), ox + CELL_W, oy + CELL_H};
+  }
+  int kept = 0;
+  for (int i = 0; i < n; i++)
+    if (placed[i].entry >= 0 && placed[i].entry < 2 * BACKGROUND_HALF_FRAMES) out[kept++] = placed[i];
+  return kept;
+}
 
 static void BackgroundHalfPath(int number, int half, char (&path)[64]) {
   snprintf(path, sizeof path, "dat/img/stage%d/haikei%d.jpg", number, half + 1);
 }
 
+// The kit streams each half: the load decodes nothing, and the screens are
+// decoded as the camera comes near them, across the seam.
 static int LoadBackgroundHalf(int number, int half) {
   char path[64];
   BackgroundHalfPath(number, half, path);
@@ -99,10 +141,20 @@ static int LoadBackgroundHalf(int number, int half) {
                          &background_frames[BACKGROUND_HALF_FRAMES * half], 0);
 }
 
-static void FetchBackgroundHalf(int number, int half) {
-  char path[64];
-  BackgroundHalfPath(number, half, path);
-  PrefetchImageFrames(path, BACKGROUND_COLUMNS, BACKGROUND_ROWS, SCREEN_W, SCREEN_H);
+// The screens the stage opens on, which a restart at its beginning goes
+// back to: asked for in each half they lie in.
+static void FetchOpeningScreens(const StageRow& stage) {
+  PlacedCell cells[CELLS_IN_VIEW];
+  int n = PlaceBackgroundCells(stage.start.camera_x, stage.start.camera_y, 0, 0, cells);
+  for (int half = 0; half < 2; half++) {
+    int frames[CELLS_IN_VIEW], count = 0;
+    for (int i = 0; i < n; i++)
+      if (cells[i].entry / BACKGROUND_HALF_FRAMES == half) frames[count++] = cells[i].entry % BACKGROUND_HALF_FRAMES;
+    if (count == 0) continue;
+    char path[64];
+    BackgroundHalfPath(stage.number, half, path);
+    PrefetchImageFrames(path, HALF_COLUMNS, HALF_ROWS, CELL_W, CELL_H, frames, count);
+  }
 }
 
 static void FetchPictures(PictureList list) {
@@ -118,22 +170,25 @@ static void ForEachPictureList(const StageRow& stage, void (*step)(PictureList))
   step(BossPictures(stage, 1));
 }
 
-// The kit decodes on its own thread, in this order, what the load takes after
-// the first background half.
-static void FetchAfterFirstHalf(const StageRow& stage) {
-  FetchBackgroundHalf(stage.number, 1);
+// The kit decodes on its own thread, in this order, what the stage shows
+// first and then what its load takes.
+static void FetchStage(const StageRow& stage) {
+  FetchOpeningScreens(stage);
   ForEachPictureList(stage, FetchPictures);
 }
 
 // The title is up and a new game will start at this stage. The game played
-// before is over, so its pictures go now rather than at the load; in the
-// memory they leave, the stage's pictures are decoded while the player reads
-// the menu.
+// before is over, so its pictures go now rather than at the load.
 void PrepareNewGameStage(int index) {
   FreeStagePictures();
   if (index < 0 || index >= STAGE_COUNT) return;
-  FetchBackgroundHalf(stage_rows[index].number, 0);
-  FetchAfterFirstHalf(stage_rows[index]);
+  FetchStage(stage_rows[index]);
+}
+
+// Decoded during the victory and the fade-out, beside the stage still shown.
+void PrepareNextStage(int index) {
+  if (index < 0 || index >= STAGE_COUNT) return;
+  FetchStage(stage_rows[index]);
 }
 
 // A missing map leaves the terrain of the stage before in place.
@@ -154,10 +209,12 @@ void SetUpStage(const StageRow& stage) {
   } else {
     ReleaseSlots(background_frames, 2 * BACKGROUND_HALF_FRAMES);
   }
-  // The rest decodes on the kit's thread while the first half loads.
-  FetchAfterFirstHalf(stage);
+  // Whatever was not asked for ahead is now: the kit's thread decodes it
+  // beside the load (asking again fetches nothing twice).
+  FetchStage(stage);
   if (LoadBackgroundHalf(stage.number, 0) == -1 && stage.report_missing_first_half) ReportLoadError();
   LoadBackgroundHalf(stage.number, 1);
+  JoinImageSheets(background_frames[0], background_frames[BACKGROUND_HALF_FRAMES]);
   LoadStageMap(stage.number);
   ForEachPictureList(stage, LoadPictures);
 }

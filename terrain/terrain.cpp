@@ -44,9 +44,10 @@ int LoadTerrainSegments(int file) {
 // of every mover depend on these exact answers.
 
 static const float kQuarterTurn = (float)(kPi / 2);
-static const float kWallSteepness = (float)(kPi / 9);  // 20 degrees short of upright
+// How far short of upright a wall may lean: 20 degrees, kPi / 9.
+static const float kWallSteepness = (float)(kPi * (90 - TERRAIN_WALL_DEGREES) / 180);
 
-// Steeper than 70 degrees, or written right to left.
+// Steeper than TERRAIN_WALL_DEGREES, or written right to left.
 bool SegmentIsWall(const TerrainSegment* s) {
   return kQuarterTurn - fabsf(s->angle) < kWallSteepness;
 }

@@ -16,6 +16,11 @@ struct TerrainProbe {
   float x, y, radius;
 };
 
+// A segment steeper than this, in degrees from the horizontal, is a wall (and
+// so is one written right to left); the map tool sorts its edges by it too
+// (tools/game_facts.py reads it).
+enum { TERRAIN_WALL_DEGREES = 70 };
+
 int LoadTerrainSegments(int file);
 bool SegmentIsWall(const TerrainSegment* segment);
 bool ProbeTouchesSegment(const TerrainSegment* segment, const TerrainProbe* probe);

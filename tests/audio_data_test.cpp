@@ -10,15 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
 #include "support/test_support.h"
 
 namespace {
 
-const char* const kEffects[] = {
-    "frima_shot.wav", "ch_jump.wav", "ch_dash.wav", "ch_damage.wav", "frima_tameshot.wav",
-    "ch_death.wav", "e_damage.wav", "e_death.wav", "e_atack.wav", "tame.wav",
-    "button_kettei.wav", "button_sentaku.wav", "ch_bomb.wav", "dolcet_knife1.wav",
-    "dolcet_warp.wav", "boss_shot.wav"};
 const char* const kPieces[] = {"ttl_0", "stg_0", "stg_1", "stg_2", "stg_3",
                                "boss_0", "boss_1", "boss_2", "boss_3"};
 
@@ -40,9 +36,9 @@ long long OggSamples(const std::string& ogg) {
 
 TEST(ShippedSounds, SixteenEffectsAsShortAudibleWavsThatDoNotClip) {
   if (!DataBuilt()) GTEST_SKIP() << "the data tree was not built (configure with GRELVANE_DATA=ON)";
-  for (const char* name : kEffects) {
-    SCOPED_TRACE(name);
-    std::string wav = ReadWholeFile(std::string(DATA_DIR) + "/dat/se/" + name);
+  for (const SoundEffectRow& row : kSoundEffects) {
+    SCOPED_TRACE(row.path);
+    std::string wav = ReadWholeFile(std::string(DATA_DIR) + "/" + row.path);
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");

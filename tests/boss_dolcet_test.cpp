@@ -40,7 +40,7 @@ class Dolcet : public ::testing::Test {
     b.x = 20300;
     b.y = 1230;
     b.radius = 40;
-    b.state = 1;
+    b.state = BOSS_FIGHTING_1;
     b.behaviour = 2;
     b.hp = b.max_hp = 384;
     b.can_be_hit = 1;

@@ -25,6 +25,7 @@
 #include "terrain/terrain.h"
 #include "support/test_support.h"
 #include "support/trace_text.h"
+#include "support/world_fixture.h"
 
 namespace {
 
@@ -59,18 +60,13 @@ void SetTerrain(std::initializer_list<TerrainSegment> segments) {
 
 class BossFight : public ::testing::Test {
  protected:
+  // From the world as the program starts it (world_fixture.h).
   void SetUp() override {
-    RecReset();
     SeedRandom(3);
     FakeImages();
-    terrain_segment_count = 0;
     func_state = STATE_BOSS_FIGHT_50;
-    player.state = PLAYER_ACTIVE_2;
+    PlacePlayer(19900, 1100, 19800, 800);
     player.hp = 100;
-    player.x = 19900;
-    player.y = 1100;
-    player.scroll_x = 19800;
-    player.scroll_y = 800;
   }
 
   // Enters the fight of stage `stage` (0..3) with the bosses at the given spots.
@@ -105,7 +101,7 @@ TEST_F(BossFight, EntrySetsEachStageBossesFromTheirSpawnPoints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     for (BossRecord& b : bosses) b = BossRecord{};
-    bosses[1].state = 1;  // a leftover the single-boss stages must clear
+    bosses[1].state = BOSS_FIGHTING_1;  // a leftover the single-boss stages must clear
     Enter(c.stage, 20300, 1110, 20200, 1241);
     const BossRecord& b = bosses[0];
     EXPECT_EQ(b.x, 20300);
@@ -299,7 +295,7 @@ TEST_F(BossFight, ActionTimerCountsEveryStep) {
 TEST_F(BossFight, HurtStateShowsTheHurtPictureThenBlinksThenEnds) {
   EnterStill();
   BossRecord& b = bosses[0];
-  b.state = 2;
+  b.state = BOSS_HURT_2;
   b.casting = 1;
   for (int frame = 1; frame <= 60; frame++) {
     UpdateBosses();
@@ -413,7 +409,7 @@ TEST_F(BossFight, TwoShotsInOneFrameBothLandThenShotsPassThrough) {
 TEST_F(BossFight, BurstParticlesHitBothBossesAndIgnoreTheHurtState) {
   Enter(3, 20100, 1000, 20100, 1000);
   bosses[0].flying = bosses[1].flying = 1;
-  bosses[0].state = 2;  // hurt: still hit by bursts
+  bosses[0].state = BOSS_HURT_2;  // hurt: still hit by bursts
   player.x = 19850;
   effects[17] = Effect{};
   effects[17].active = 1;
@@ -616,7 +612,7 @@ TEST_F(BossFight, EmptyBarAndAbsentBosses) {
   DrawBosses();
   EXPECT_EQ(RecCallsOf("DrawImage").size(), 1u) << "the frame stays";
   EXPECT_TRUE(RecCallsOf("DrawImageQuadF").empty());
-  bosses[0].state = 0;
+  bosses[0].state = BOSS_ABSENT_0;
   RecClearCalls();
   DrawBosses();
   EXPECT_TRUE(RecordedCalls().empty()) << "a defeated boss is gone at once";

@@ -312,7 +312,7 @@ TEST_F(BossPatterns, FightChecksBulletsBeforeTheyMove) {
   bosses[0].spawn_x = 20300;
   bosses[0].spawn_y = 1000;
   StartBossFight(stage_rows[stage_index].bosses);
-  bosses[1].state = 0;
+  bosses[1].state = BOSS_ABSENT_0;
   int r = QuietPattern(0);
   Place(r, 0, player.x + 60, player.y, 20, 3.1415927f);  // flies through the player
   UpdateBosses();

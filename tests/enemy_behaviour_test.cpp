@@ -11,6 +11,7 @@
 #include "kit/record/kit_record.h"
 #include "player/player.h"
 #include "terrain/terrain.h"
+#include "support/world_fixture.h"
 
 namespace {
 
@@ -18,15 +19,9 @@ const int kSlot = 4;
 
 class EnemyBehaviour : public ::testing::Test {
  protected:
+  // From the world as the program starts it (world_fixture.h).
   void SetUp() override {
-    RecReset();
-    memset(enemies, 0, sizeof enemies);
-    memset(enemy_shot_groups, 0, sizeof enemy_shot_groups);
-    terrain_segment_count = 0;
-    player.x = 0;  // far to the left of every enemy
-    player.y = 1000;
-    player.scroll_x = 800;
-    player.scroll_y = 700;
+    PlacePlayer(0, 1000, 800, 700);  // far to the left of every enemy
   }
 
   Enemy& Spawn(int behaviour, float x, float y, int age = 0, int ignores_terrain = 1) {

@@ -13,27 +13,16 @@
 #include "kit/record/kit_record.h"
 #include "player/player.h"
 #include "player/shots.h"
+#include "support/world_fixture.h"
 
 namespace {
 
 class EnemyHits : public ::testing::Test {
  protected:
+  // From the world as the program starts it (world_fixture.h).
   void SetUp() override {
-    RecReset();
-    memset(enemies, 0, sizeof enemies);
-    memset(enemy_shot_groups, 0, sizeof enemy_shot_groups);
-    memset(player_shots, 0, sizeof player_shots);
-    memset(effects, 0, sizeof effects);
-    memset(death_markers, 0, sizeof death_markers);
-    memset(se_request, 0, sizeof se_request);
-    player.state = PLAYER_ACTIVE_2;
+    PlacePlayer(1000, 1000, 700, 700);
     player.hp = 20;
-    player.pose = POSE_NORMAL;
-    player.x = 1000;
-    player.y = 1000;
-    player.vx = 0;
-    player.scroll_x = 700;
-    player.scroll_y = 700;
     enemy_bullet_image = 55;
   }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/world.h"
 #include "audio/audio.h"
 #include "boss/boss.h"
 #include "boss/patterns.h"
@@ -18,33 +19,23 @@
 #include "player/player.h"
 #include "stage/stage_rows.h"
 #include "scene/pause.h"
+#include "support/world_fixture.h"
 
 namespace {
 
 class FightEnd : public ::testing::Test {
  protected:
+  // Called again for each case of a table: from the world as the program
+  // starts it.
   void SetUp() override {
+    ResetWorld();
     RecReset();
     SeedRandom(5);
     InitButtons();
-    memset(effects, 0, sizeof effects);
-    memset(boss_patterns, 0, sizeof boss_patterns);
-    screen_shake = ScreenShake{};
-    special_active = special_timer = 0;
     fade_level = 255;
-    player = Player{};
-    player.state = PLAYER_ACTIVE_2;
-    player.hp = 128;
-    player.lives = 2;
-    player.special_stock = 3;
-    player.x = 19900;
-    player.y = 1100;
-    player.scroll_x = 19800;
-    player.scroll_y = 800;
+    PlacePlayer(19900, 1100, 19800, 800);
     // The stage-2 boss, flying: nothing but the fight moves it.
     stage_index = 1;
-    bosses[0] = BossRecord{};
-    bosses[1] = BossRecord{};
     bosses[0].spawn_x = 20300;
     bosses[0].spawn_y = 1000;
     StartBossFight(stage_rows[stage_index].bosses);

@@ -103,6 +103,11 @@ TEST(GameOptions, AssistListsStagesAndYesNo) {
   EXPECT_EQ(game_options.specials, 0);
   EXPECT_EQ(game_options.calm, 1);
   EXPECT_EQ(AssistMask(), ASSIST_INVINCIBLE | ASSIST_CALM);
+  SetTimer(5);
+  EXPECT_EQ(game_options.timer, 1);
+  SetLanguage(LANGUAGE_EN);
+  SetLanguage(7);
+  EXPECT_EQ(game_options.language, LANGUAGE_EN) << "a language the game lacks changes nothing";
   ResetGameOptions();
   EXPECT_EQ(AssistMask(), 0);
 }

@@ -13,6 +13,7 @@
 #include "app/main_loop.h"
 #include "app/pacing.h"
 #include "app/program.h"
+#include "app/world.h"
 #include "core/game_options.h"
 #include "core/input.h"
 #include "enemy/enemy.h"
@@ -20,6 +21,7 @@
 #include "kit/kit.h"
 #include "kit/record/kit_record.h"
 #include "player/player.h"
+#include "support/world_fixture.h"
 
 // A data tree with nothing in it.
 static const char kNoData[] = FIXTURE_DIR "/nodata";
@@ -62,6 +64,31 @@ TEST(StartUp, AnswerYesKeepsFullScreenAndOptionsSkipTheQuestion) {
   ASSERT_EQ(RunProgram({"--window", "--frames", "1", "--data", kNoData}), 0);
   EXPECT_EQ(RecCallsOf("ShowMessageBox").size(), 0u);
   EXPECT_EQ(RecCallsOf("ChangeWindowMode").size(), 1u);
+}
+
+// No data found: the message goes to stderr and, but for a headless run, into
+// a box, where a player who started the game from the desktop sees it.
+TEST(StartUp, NoDataFoundIsSaidInABoxUnlessHeadless) {
+  struct Case {
+    std::vector<std::string> args;
+    size_t boxes;
+  } cases[] = {
+      {{"--window", "--data", "/nonexistent/grelvane"}, 1},
+      {{"--headless", "--data", "/nonexistent/grelvane"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    RecReset();
+    EXPECT_EQ(RunProgram(c.args), 1);
+    std::vector<RecordedCall> boxes = RecCallsOf("KitShowFatalBox");
+    ASSERT_EQ(boxes.size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_NE(boxes[0].text.find("the game data was not found"), std::string::npos) << boxes[0].text;
+      EXPECT_NE(boxes[0].text.find("/nonexistent/grelvane"), std::string::npos) << "the places looked in";
+      EXPECT_NE(boxes[0].text.find("--data DIR"), std::string::npos);
+    }
+    EXPECT_EQ(RecCallsOf("KitInit").size(), 0u);
+  }
 }
 
 TEST(StartUp, BadOptionsEndBeforeTheKitStarts) {
@@ -131,8 +158,8 @@ TEST(StateMachine, ResetForNewGame) {
   EXPECT_EQ(player.charge, 0);
 }
 
-// The title's entry sets up the new game's stage and asks for its background
-// ahead, so the load that follows the menu only makes textures.
+// The title's entry sets up the new game's stage and asks for the screens it
+// opens on ahead, so the load that follows the menu decodes none of them.
 TEST(StateMachine, TitleEntryAsksForTheNewGameStageAhead) {
   RecReset();
   new_game_stage = 1;
@@ -141,10 +168,30 @@ TEST(StateMachine, TitleEntryAsksForTheNewGameStageAhead) {
   EXPECT_EQ(func_state, STATE_TITLE_10);
   EXPECT_EQ(stage_index, 1);
   std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
-  ASSERT_EQ(asked.size(), 2u);
+  ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].text, "dat/img/stage2/haikei1.jpg");
-  EXPECT_EQ(asked[1].text, "dat/img/stage2/haikei2.jpg");
   new_game_stage = 0;
+}
+
+// A boss's fall asks for the next stage ahead, while the victory and the
+// fade-out still show this one; the last stage's asks for none.
+TEST(StateMachine, ABossFallAsksForTheNextStageAhead) {
+  for (int stage : {0, 3}) {
+    SCOPED_TRACE(stage);
+    RecReset();
+    stage_index = stage;
+    func_state = STATE_BOSS_DEFEATED_59;
+    RunStateHandler();
+    EXPECT_EQ(func_state, STATE_VICTORY_CONVERSATION_60);
+    std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
+    if (stage == 0) {
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].text, "dat/img/stage2/haikei1.jpg");
+    } else {
+      EXPECT_TRUE(asked.empty());
+    }
+  }
+  stage_index = 0;
 }
 
 // The pan steps 3 px a frame from 19560, overshoots to 19803 once and settles
@@ -196,18 +243,11 @@ TEST(StateMachine, EnemyShotsStandStillAndUnseenPastTheCheckpoint) {
   } cases[] = {{STATE_PLAY_30, true}, {STATE_BOSS_APPROACH_33, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
+    ResetWorld();
     RecReset();
     InitButtons();
-    memset(enemy_shot_groups, 0, sizeof enemy_shot_groups);
-    memset(enemies, 0, sizeof enemies);
-    player = Player{};
-    player.state = PLAYER_ACTIVE_2;
+    PlacePlayer(19400, 1000, 19000, 700);
     player.hp = 100;
-    player.x = 19400;
-    player.y = 1000;
-    player.scroll_x = 19000;
-    player.scroll_y = 700;
-    stage_index = 0;
     state_timer = 100;
     enemy_bullet_image = 4321;
     enemies[0].active = 1;  // the group's owner, far off: a group ends with its owner
@@ -246,17 +286,13 @@ TEST(StateMachine, ADeathEndingAtTheCheckpointLineGoesToItsRestart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
+    ResetWorld();
     RecReset();
     InitButtons();
-    memset(enemy_shot_groups, 0, sizeof enemy_shot_groups);
-    memset(enemies, 0, sizeof enemies);
-    player = Player{};
+    PlacePlayer(c.x, 1000, 0, 0);
     player.state = PLAYER_DYING_1;
     player.timer = 126;  // the last frame of the death
     player.lives = c.lives;
-    player.x = c.x;
-    player.y = 1000;
-    stage_index = 0;
     func_state = c.state;
     RunStateHandler();
     EXPECT_EQ(func_state, c.next);

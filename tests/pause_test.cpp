@@ -17,7 +17,7 @@
 #include "scene/scene.h"
 #include "scene/screens.h"
 #include "scene/script.h"
-#include "scene_support.h"
+#include "support/scene_support.h"
 
 namespace {
 

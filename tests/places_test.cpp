@@ -118,9 +118,11 @@ TEST(Options, HelpAndVersionTalkAndEnd) {
     SCOPED_TRACE(name);
     EXPECT_NE(readme.find("`" + name), std::string::npos) << "not in the README";
     // Taken with a value that suits any option that wants one.
-    std::string value = name == "--screenshot" ? "1:x.png" : name == "--lang" ? "en" : name == "--speed" ? "80"
-                        : name == "--assist"   ? "calm"
-                                               : "1";
+    std::string value = name == "--screenshot" || name == "--options-screenshot" ? "1:x.png"
+                        : name == "--lang"                                        ? "en"
+                        : name == "--speed"                                       ? "80"
+                        : name == "--assist"                                      ? "calm"
+                                                                                  : "1";
     std::vector<std::string> args = {"grelvane", name, value};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -43,8 +43,9 @@ TEST(Program, TwoHundredFramesGiveTwoHundredTraceLinesAndAPacedLog) {
   EXPECT_EQ(bad, 0);
 }
 
-// The timings log: a line per frame, "FRAME WORK_US WAIT_MS", numbered from
-// 0. Headless, the waits are the virtual clock's 16 and 17 ms (none before
+// The timings log: a line per frame, "FRAME WORK_US WAIT_MS CPU_US",
+// numbered from 0; the processor time is never more than the real time by
+// more than the clocks' grain. Headless, the waits are the virtual clock's 16 and 17 ms (none before
 // the first frame), and the trace is the same as without the log. A log that
 // cannot be written is said on stderr and the game runs on.
 TEST(Program, TimingsGiveALinePerFrameAndLeaveTheTraceAlone) {
@@ -60,12 +61,14 @@ TEST(Program, TimingsGiveALinePerFrameAndLeaveTheTraceAlone) {
     size_t end = log.find('\n', pos);
     ASSERT_NE(end, std::string::npos) << "unfinished last line";
     std::string line = log.substr(pos, end - pos);
-    long long frame = -1, work = -1;
+    long long frame = -1, work = -1, cpu = -1;
     int wait = -1;
     char rest = 0;
-    ASSERT_EQ(sscanf(line.c_str(), "%lld %lld %d%c", &frame, &work, &wait, &rest), 3) << line;
+    ASSERT_EQ(sscanf(line.c_str(), "%lld %lld %d %lld%c", &frame, &work, &wait, &cpu, &rest), 4) << line;
     EXPECT_EQ(frame, lines) << line;
     EXPECT_GE(work, 0) << line;
+    EXPECT_GE(cpu, 0) << line;
+    EXPECT_LE(cpu, work + 1000) << line;
     EXPECT_LT(work, 10 * 1000 * 1000) << line;
     if (lines == 0) EXPECT_EQ(wait, 0) << line;
     else EXPECT_TRUE(wait == 16 || wait == 17) << line;

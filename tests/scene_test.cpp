@@ -9,7 +9,7 @@
 #include "app/main_loop.h"
 #include "scene/scene.h"
 #include "scene/script.h"
-#include "scene_support.h"
+#include "support/scene_support.h"
 
 namespace {
 

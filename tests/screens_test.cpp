@@ -6,7 +6,7 @@
 
 #include "app/main_loop.h"
 #include "scene/screens.h"
-#include "scene_support.h"
+#include "support/scene_support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/game_options.h"
 #include "scene/scene.h"
 #include "scene/script.h"
-#include "scene_support.h"
+#include "support/scene_support.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -315,9 +315,6 @@ bool UseBuiltData() {
   return true;
 }
 
-// Pictures in each portrait folder, by character number.
-const int kPictures[PORTRAIT_CHARACTERS] = {6, 1, 3, 5, 3, 4, 4, 3};
-
 // Each of the fifteen conversations loads whole from the built data tree, shows
 // only portraits that exist, keeps its pages within the three lines the box
 // shows, and plays to its end with the skip button held.
@@ -340,7 +337,7 @@ TEST(GameScripts, EveryConversationLoadsAndPlaysToItsEnd) {
           for (int slot = 0; slot < 2; slot++) {
             ASSERT_GE(s.character[slot], 0);
             ASSERT_LT(s.character[slot], PORTRAIT_CHARACTERS) << name << " record " << i;
-            EXPECT_LT(s.expression[slot], kPictures[s.character[slot]]) << name << " record " << i;
+            EXPECT_LT(s.expression[slot], kPortraitFolders[s.character[slot]].pictures) << name << " record " << i;
           }
         }
         func_state = STATE_OPENING_CONVERSATION_20;

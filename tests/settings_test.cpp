@@ -128,7 +128,7 @@ TEST(Settings, BadLinesAreNamedAndIgnored) {
       {"scale = 99999999999999999999", "scale"},
       {"scale =", "scale"},
       {"mode = big", "ask|window|fullscreen"},
-      {"filter = sharpest", "sharp|smooth"},
+      {"filter = sharpest", "sharp|pixel|smooth"},
       {"zoom = 2", "zoom"},
       {"just words", "name = value"},
       {"[colours]", "colours"},
@@ -176,6 +176,43 @@ TEST(Settings, BadBindingsLeaveTheKeyAsItWas) {
   EXPECT_EQ(s.bindings.pad[RKEY_JUMP][0], Pad("a"));
   EXPECT_EQ(s.bindings.pad[RKEY_SHOT][0], Pad("x"));
   EXPECT_EQ(s.bindings.pad[RKEY_SKIP][0], Pad("y"));
+}
+
+// F1 and the pad's Back open the options screen and nothing else: a line
+// that binds either is named and ignored whole.
+TEST(Settings, TheOptionsInputsCannotBeBound) {
+  SettingsReport report;
+  Settings s = Parse("[keys]\njump = Space, F1\npause = f1\n[pad]\nspecial = back\nshot = y, Back\n", &report);
+  EXPECT_EQ(BadLines(report), (std::vector<int>{2, 3, 5, 6}));
+  EXPECT_NE(strstr(report.problems[0].message, "\"F1\" opens the options"), nullptr) << report.problems[0].message;
+  EXPECT_NE(strstr(report.problems[2].message, "\"back\" opens the options"), nullptr) << report.problems[2].message;
+  Settings defaults = DefaultSettings();
+  EXPECT_EQ(memcmp(&s.bindings, &defaults.bindings, sizeof s.bindings), 0);
+}
+
+// A comment may end a line, after a blank: the README's own example reads
+// without a single problem, and a '#' inside a value is part of it.
+TEST(Settings, CommentsAtTheEndOfALine) {
+  std::string readme = ReadWholeFile(std::string(FIXTURE_DIR) + "/../../README.md");
+  size_t start = readme.find("```ini\n");
+  ASSERT_NE(start, std::string::npos);
+  start += 7;
+  std::string example = readme.substr(start, readme.find("```", start) - start);
+  SettingsReport report;
+  Settings s = Parse(example, &report);
+  EXPECT_EQ(report.count, 0) << report.problems[0].line << ": " << report.problems[0].message;
+  EXPECT_EQ(s.scale, 2);
+  EXPECT_EQ(s.music, 60);
+  EXPECT_EQ(s.speed, 80);
+  EXPECT_EQ(s.bindings.keys[RKEY_JUMP][1], Key("Space"));
+
+  s = Parse("[display] ; the window\nscale = 3\t# tab before\nfilter = pixel;no blank: not a comment\n"
+            "[pad]\nmappings = pads#2.txt  ; beside this file\n",
+            &report);
+  EXPECT_EQ(BadLines(report), std::vector<int>{3});
+  EXPECT_EQ(s.scale, 3);
+  EXPECT_EQ(s.filter, FILTER_SHARP);
+  EXPECT_STREQ(s.pad_mappings, "pads#2.txt");
 }
 
 // Lines of an unknown section are skipped with it; a name before any section,

@@ -17,8 +17,10 @@
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/record/kit_record.h"
+#include "stage/camera.h"
 #include "stage/stage_rows.h"
 #include "stage/stage_setup.h"
+#include "stage/stage_start.h"
 #include "terrain/terrain.h"
 
 namespace fs = std::filesystem;
@@ -271,8 +273,9 @@ TEST_F(StageSetUp, NewGameReleasesTheLastStageOfTheGameBefore) {
 }
 
 // At the title the game played before is over: its pictures go there, and
-// the new game's stage is asked for ahead, every file in loading order. A
-// stage's own load asks for its second half ahead of loading the first.
+// the new game's stage is asked for ahead: the screens it opens on, then
+// every picture file in loading order. A stage's own load asks for what was
+// not asked for yet, loads the halves and joins them side by side.
 TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
   for (int stage = 1; stage <= 4; stage++) SetUpStage(stage_rows[stage - 1]);
   std::vector<int> before = TableHandles();
@@ -286,11 +289,10 @@ TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
   }
   EXPECT_TRUE(RecCallsOf("LoadImageFrames").empty()) << "the title loads nothing";
   std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
-  ASSERT_EQ(asked.size(), 2u);
-  for (int half = 0; half < 2; half++) {
-    EXPECT_EQ(asked[half].text, "dat/img/stage3/haikei" + std::to_string(half + 1) + ".jpg");
-    EXPECT_EQ(asked[half].args, (std::vector<double>{16, 3, 640, 480}));
-  }
+  ASSERT_EQ(asked.size(), 1u) << "stage 3 opens on its first half alone";
+  EXPECT_EQ(asked[0].text, "dat/img/stage3/haikei1.jpg");
+  EXPECT_EQ(std::vector<double>(asked[0].args.begin(), asked[0].args.begin() + 4),
+            (std::vector<double>{16, 3, 640, 480}));
 
   std::vector<std::string> pictures_asked;
   for (const RecordedCall& c : RecCallsOf("PrefetchImage")) pictures_asked.push_back(c.text);
@@ -307,15 +309,58 @@ TEST_F(StageSetUp, TheTitleReleasesTheGameBeforeAndAsksForTheStageAhead) {
     if (c.op == "PrefetchImageFrames" || c.op == "LoadImageFrames") order.push_back(c.op + " " + c.text);
   ASSERT_GE(order.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
-            (std::vector<std::string>{"PrefetchImageFrames dat/img/stage3/haikei2.jpg",
+            (std::vector<std::string>{"PrefetchImageFrames dat/img/stage3/haikei1.jpg",
                                       "LoadImageFrames dat/img/stage3/haikei1.jpg",
                                       "LoadImageFrames dat/img/stage3/haikei2.jpg"}));
+  std::vector<RecordedCall> joined = RecCallsOf("JoinImageSheets");
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(joined[0].args,
+            (std::vector<double>{(double)background_frames[0], (double)background_frames[BACKGROUND_HALF_FRAMES]}))
+      << "half 1 continues half 0 to the right";
   ExpectNoLeak(3);
 
   RecClearCalls();
   PrepareNewGameStage(4);  // no such stage: released, nothing asked for
   EXPECT_TRUE(RecCallsOf("PrefetchImageFrames").empty());
   EXPECT_EQ(background_frames[0], -1);
+}
+
+// The screens asked for ahead of each stage are the ones its camera draws
+// as it opens (and as play restarts at its beginning): no more, no fewer.
+TEST_F(StageSetUp, TheScreensAskedForAheadAreTheOnesTheStageOpensOn) {
+  for (int stage = 1; stage <= 4; stage++) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    LinkFullSizeHalves(stage);
+    RecClearCalls();
+    PrepareNewGameStage(stage - 1);
+    std::set<std::pair<std::string, int>> asked, drawn;
+    for (const RecordedCall& c : RecCallsOf("PrefetchImageFrames"))
+      for (size_t i = 4; i < c.args.size(); i++) asked.insert({c.text, (int)c.args[i]});
+    SetUpStage(stage_rows[stage - 1]);
+    StartPlay(stage_rows[stage - 1], stage_rows[stage - 1].start);
+    RecClearCalls();
+    DrawStageBackground();
+    for (const RecordedCall& c : RecCallsOf("DrawImage"))
+      drawn.insert({RecImagePath((int)c.args[2]), RecImageFrame((int)c.args[2])});
+    EXPECT_EQ(asked, drawn);
+    EXPECT_GE(asked.size(), 4u);
+  }
+}
+
+// As a stage ends its boss's fall asks for the next stage ahead, beside the
+// stage still shown; after the last there is none.
+TEST_F(StageSetUp, AStagesEndAsksForTheNextAhead) {
+  SetUpStage(stage_rows[0]);
+  RecClearCalls();
+  PrepareNextStage(1);
+  std::vector<RecordedCall> asked = RecCallsOf("PrefetchImageFrames");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "dat/img/stage2/haikei1.jpg");
+  EXPECT_FALSE(RecCallsOf("PrefetchImage").empty());
+  EXPECT_TRUE(RecCallsOf("DeleteImage").empty()) << "the stage shown keeps its pictures";
+  RecClearCalls();
+  PrepareNextStage(4);
+  EXPECT_TRUE(RecordedCalls().empty());
 }
 
 TEST_F(StageSetUp, MissingFirstHalfIsShownOnlyOnStagesThreeAndFour) {

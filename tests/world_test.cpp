@@ -163,7 +163,7 @@ TEST(World, EveryRecordIsNamedOnceAndOnlyThePlayerStartsANewGame) {
 TEST(World, RestoredPlayInTheFirstStageRepeatsExactly) {
   if (!ShippedData()) GTEST_SKIP() << "the data tree was not built";
   InProcessGame game(DATA_DIR, "seed 3\n" + ShippedRun());
-  ASSERT_TRUE(game.RunUntil([] { return func_state == 30 && state_timer == 900; }, 6000));
+  ASSERT_TRUE(game.RunUntil([] { return func_state == STATE_PLAY_30 && state_timer == 900; }, 6000));
   ExpectSameRunAfterRestore(game, 1500, "first stage", [](const std::vector<std::string>& lines) {
     EXPECT_GT(CountDistinct(lines, "player.hp"), 1) << "the run meets enemies";
     EXPECT_GT(JsonNumber(lines.back(), "player.x"), JsonNumber(lines.front(), "player.x"));
@@ -175,7 +175,7 @@ TEST(World, RestoredPlayInTheFirstStageRepeatsExactly) {
 TEST(World, RestoredTitleLoadsTheStageAgainTheSameWay) {
   if (!ShippedData()) GTEST_SKIP() << "the data tree was not built";
   InProcessGame game(DATA_DIR, "seed 4\n" + ShippedRun());
-  ASSERT_TRUE(game.RunUntil([] { return func_state == 10; }, 100));
+  ASSERT_TRUE(game.RunUntil([] { return func_state == STATE_TITLE_10; }, 100));
   ExpectSameRunAfterRestore(game, 600, "title to play", [](const std::vector<std::string>& lines) {
     EXPECT_NE(lines.back().find("\"music\":\"dat/bgm/stg_0.ogg\""), std::string::npos);
     EXPECT_EQ(JsonNumber(lines.back(), "func_state"), 30);
@@ -184,7 +184,7 @@ TEST(World, RestoredTitleLoadsTheStageAgainTheSameWay) {
 
 TEST(World, RestoredBossFightRepeatsExactly) {
   InProcessGame game(FixtureRoot("boss"), "seed 5\n" + BossRun());
-  ASSERT_TRUE(game.RunUntil([] { return func_state == 50 && special_active == 1; }, 8000));
+  ASSERT_TRUE(game.RunUntil([] { return func_state == STATE_BOSS_FIGHT_50 && special_active == 1; }, 8000));
   game.Run(150);  // the special attack is over, hondra fights on
   ASSERT_EQ(special_active, 0);
   ASSERT_EQ(func_state, 50);

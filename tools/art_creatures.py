@@ -19,9 +19,9 @@ import math
 import os
 
 from art_figure import cel
-from art_common import (capsule_path, circle, ellipse, fill_stroke, limb, linear, make_sheet,
-                        mirrored, outline_of, poly, radial_glow, rgb, save_png, set_col, shade,
-                        smooth_poly, sparkle, star, with_alpha, TAU)
+from art_common import (circle, ellipse, fill_stroke, limb, linear, make_sheet, mirrored,
+                        outline_of, poly, radial_glow, rgb, save_png, set_col, shade, smooth_poly,
+                        sparkle, star, with_alpha, TAU)
 
 LINE = 1.6
 
@@ -369,7 +369,6 @@ def armour(ctx, i):
         circle(ctx, knee[0], knee[1], 4)
         fill_stroke(ctx, rgb('#c8a040'), outline_of(steel), 1.0)
     # back arm with shield
-    sh = (cx - 4, hip[1] - 26)
     ellipse(ctx, cx - 14, hip[1] - 14, 10, 16)
     fill_stroke(ctx, rgb('#5a2a6a'), rgb('#1a0a20'), LINE)
     star(ctx, cx - 14, hip[1] - 14, 6, 2.5, 4)

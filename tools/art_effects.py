@@ -2,8 +2,6 @@
 import math
 import os
 
-import cairo
-
 from art_common import (TAU, circle, ellipse, fancy_text, fill_stroke, linear, make_sheet, mirrored,
                         new_surface, outline_of, poly, radial_glow, rgb, save_png, set_col, shade,
                         smooth_poly, sparkle, star, with_alpha, Rand)

@@ -7,9 +7,8 @@ style holds one character's palette, build, hair, outfit and weapon.
 """
 import math
 
-from art_common import (TAU, capsule_path, circle, ellipse, fill_stroke, limb, linear,
-                        mix, outline_of, poly, radial_glow, rgb, set_col, shade,
-                        smooth_poly, sparkle, star, with_alpha)
+from art_common import (capsule_path, circle, ellipse, fill_stroke, limb, outline_of, poly,
+                        radial_glow, rgb, set_col, shade, smooth_poly, sparkle, star, with_alpha)
 
 LINE = 1.5
 
@@ -508,7 +507,6 @@ def draw_weapon(ctx, st, sk, p):
     kind = st.get('weapon')
     if not kind:
         return
-    s = sk.s
     ha, el = sk.n_hand, sk.n_elbow
     a = math.atan2(ha[1] - el[1], ha[0] - el[0])
     ctx.save()

@@ -3,7 +3,7 @@ character turned three-quarters to the right, one picture per expression."""
 import math
 import os
 
-from art_common import (TAU, circle, ellipse, fill_stroke, linear, new_surface, outline_of, poly,
+from art_common import (circle, ellipse, fill_stroke, linear, new_surface, outline_of, poly,
                         radial_glow, rgb, save_png, set_col, shade, smooth_poly, sparkle, star,
                         with_alpha)
 
@@ -753,7 +753,12 @@ def draw_head_only(ctx, folder, expr_name):
     draw_front_hair(ctx, c, e)
 
 
-def generate_portraits(img_dir):
+def generate_portraits(img_dir, facts):
+    """Every character's pictures, into the folders the game reads (kPortraitFolders)."""
+    drawn = [(folder, len(names)) for folder, names in SETS.items()]
+    if drawn != list(facts.portrait_folders):
+        raise ValueError(f"scene/scene.h: kPortraitFolders {list(facts.portrait_folders)} "
+                         f"is not what the portraits draw: {drawn}")
     for folder, names in SETS.items():
         for k, name in enumerate(names):
             save_png(portrait(folder, name), os.path.join(img_dir, 'adv', folder, '%02d.png' % (k + 1)))

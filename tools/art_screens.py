@@ -4,11 +4,8 @@ special-attack cut-in."""
 import math
 import os
 
-import cairo
-
-from art_common import (TAU, Rand, circle, ellipse, fancy_text, fill_stroke, linear, new_surface,
-                        outline_of, poly, radial_glow, rgb, save_png, set_col, shade, smooth_poly,
-                        sparkle, star, text_path, with_alpha)
+from art_common import (TAU, Rand, circle, ellipse, fancy_text, linear, new_surface, poly,
+                        radial_glow, rgb, save_png, set_col, smooth_poly, sparkle, star, text_path)
 from art_effects import magic_circle
 import art_portraits
 

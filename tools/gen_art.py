@@ -24,7 +24,7 @@ def generate(source_dir, out_dir):
     art_cast.generate_cast(img, facts)
     art_creatures.generate_enemies(img, facts)
     art_effects.generate_effects(img, facts)
-    art_portraits.generate_portraits(img)
+    art_portraits.generate_portraits(img, facts)
     art_screens.generate_screens(img)
 
 

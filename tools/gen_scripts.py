@@ -15,19 +15,23 @@ import re
 import struct
 import sys
 
+import game_facts
+
+# The scene player's limits, read from its headers (scene/script.h, scene/scene.h).
+_FACTS = game_facts.facts(game_facts.repository())
 FIELDS = 14
-NAME_MAX = 49          # bytes; the name field holds 50 with its NUL
-TEXT_MAX = 255         # bytes; the text field holds 256 with its NUL
+NAME_MAX = _FACTS.script_name_bytes - 1   # bytes; the name field holds its NUL too
+TEXT_MAX = _FACTS.script_text_bytes - 1   # bytes; likewise the text field
 BOX_LINES = 3          # lines the text box shows whole (a page may hold five,
                        # but the fourth and fifth fall below the box)
 BOX_CHARS = 34         # full-width characters that fit across the text box
-RECORDS_MAX = 99       # the table keeps its last row for the end record
+RECORDS_MAX = _FACTS.script_lines - 1   # the table keeps its last row for the end record
 DIGIT_FIELDS = (1, 2, 3, 4, 7, 8, 9, 10)
 INT_FIELDS = (5, 6, 11, 12)
 INT_PATTERN = re.compile(r"^(-?[0-9]{1,3}|[0-9]{4})$")
 
 # Pictures in each portrait folder, by character number.
-PORTRAIT_PICTURES = (6, 1, 3, 5, 3, 4, 4, 3)
+PORTRAIT_PICTURES = tuple(pictures for _, pictures in _FACTS.portrait_folders)
 
 # The conversation text as the game draws it: 15-pixel IPAPGothic (what the
 # game's font name resolves to) with a 1-pixel outline, lines starting at x 50.

@@ -29,7 +29,7 @@ built where the code expects it instead of repeating its number:
     pit1.left pit1.right pit2.left pit2.right   the edges of stage 4's pits
 
 Segments are written the way the terrain queries read them: floors, slopes and
-ceilings from left to right, walls (steeper than 70 degrees) from their lower end
+ceilings from left to right, walls (steeper than WALL_DEGREES) from their lower end
 to their upper end. Edges nothing can ever reach (wholly below y 1600, above
 y -320, or beyond the world's sides) are left out of the map but still drawn.
 
@@ -51,13 +51,15 @@ WORLD_H = 1440
 DEEP = 1600       # where ground shapes are closed below the world
 HIGH = -320       # where roof shapes are closed above it
 REACH = (-64, HIGH, WORLD_W + 64, DEEP)   # edges wholly outside are never touched
-WALL_DEGREES = 70.0
+# Steeper than this from the horizontal is a wall, in the game as here
+# (TERRAIN_WALL_DEGREES, terrain/terrain.h).
+WALL_DEGREES = float(game_facts.facts(game_facts.repository()).wall_degrees)
 # A standing body's feet probes sit 8 px above its floor and 20 px either side;
 # beyond about 22 degrees the uphill one sinks under the line and the downhill
 # one loses it, and the body jitters instead of standing.
 STEEPEST_FLOOR = 21.5
 STEEPEST_CEILING = 46.0
-SHALLOWEST_WALL = 80.0  # keep clear of the floor/wall boundary at 70 degrees
+SHALLOWEST_WALL = 80.0  # keep clear of the floor/wall boundary, WALL_DEGREES
 WALKER_BEHAVIOURS = (1, 2, 6, 8)
 # The last animation frame each behaviour shows: the enemy sheet of its picture
 # row must hold every frame it asks for.

@@ -4,10 +4,9 @@
 // its axes from PAD_AXIS_BASE.
 #include <SDL.h>
 
-#include "kit/common/kit_common.h"
+#include <cstdio>
 
-// Half-way over on a stick or a trigger counts as held.
-enum { HALF_WAY = 16384 };
+#include "kit/common/kit_common.h"
 
 static int PadButton(SDL_GameControllerButton button) { return 1 + (int)button; }
 static int PadAxisHalf(SDL_GameControllerAxis axis, bool positive) {
@@ -59,6 +58,43 @@ int KitPadInputFromName(const char* name) {
   if (axis != SDL_CONTROLLER_AXIS_INVALID && IsTrigger(axis)) return PadAxisHalf(axis, true);
   return 0;
 }
+
+const char* KitKeyName(int key) {
+  if (key <= 0 || key >= SDL_NUM_SCANCODES) return "";
+  return SDL_GetScancodeName((SDL_Scancode)key);
+}
+
+const char* KitPadInputName(int input) {
+  if (input >= 1 && input <= SDL_CONTROLLER_BUTTON_MAX) {
+    const char* name = SDL_GameControllerGetStringForButton((SDL_GameControllerButton)(input - 1));
+    return name ? name : "";
+  }
+  int half = input - PAD_AXIS_BASE;
+  if (half < 0 || half >= 2 * SDL_CONTROLLER_AXIS_MAX) return "";
+  SDL_GameControllerAxis axis = (SDL_GameControllerAxis)(half / 2);
+  const char* name = SDL_GameControllerGetStringForAxis(axis);
+  if (!name) return "";
+  if (IsTrigger(axis)) return half % 2 ? name : "";
+  // The halves of the sticks, as the settings file writes them.
+  static char halves[2 * SDL_CONTROLLER_AXIS_MAX][24];
+  char* text = halves[half];
+  snprintf(text, sizeof halves[0], "%c%s", half % 2 ? '+' : '-', name);
+  return text;
+}
+
+int KitFixedInputId(int fixed) {
+  static const int ids[FIXED_INPUTS] = {
+      SDL_SCANCODE_F1,     SDL_SCANCODE_UP,    SDL_SCANCODE_DOWN,
+      SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN,
+      SDL_SCANCODE_ESCAPE, PadButton(SDL_CONTROLLER_BUTTON_BACK),
+      PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP), PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+      PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+      PadButton(SDL_CONTROLLER_BUTTON_A), PadButton(SDL_CONTROLLER_BUTTON_B)};
+  return fixed >= 0 && fixed < FIXED_INPUTS ? ids[fixed] : 0;
+}
+
+KitBindings GetBindings() { return KitConfig().bindings; }
+void SetBindings(const KitBindings& bindings) { KitConfig().bindings = bindings; }
 
 uint16_t KeysFromKeyboard(const KitBindings& b, const uint8_t* held, int count) {
   uint16_t keys = 0;

@@ -27,6 +27,16 @@ int DebugLogLineCount();
 const char* DebugLogLine(int index);  // UTF-8, oldest first
 // A message box was shown (or answered without a display).
 void KitNoteMessageBox(const char* cp932_text);
+// KitReportFatal's box: the backend's own, UTF-8, none in a headless run.
+void KitShowFatalBox(const char* utf8);
+
+// The kit's loudness curve, stated here once: the gain, 0 to 1, of a sound at
+// the game's volume (0..SOUND_VOLUME_MAX, 255) and the player's (0..100),
+//     gain = sqrt(volume / 255 * player_volume / 100)
+// so 10 dB per tenfold of either. tools/gen_audio.py levels the shipped
+// sounds for it (VolumeCurve.TheAudioToolLevelsForTheKitsCurve checks that
+// the two agree).
+double VolumeGain(int volume, int player_volume);
 
 // The random generator's whole state.
 uint64_t KitRandomState();
@@ -45,6 +55,8 @@ void KitAdvanceFrame();
 void KitNoteSleep(int ms, long long real_us);
 void KitNoteFramePresented(long long frame);
 void KitCloseTimings();
+// The next frame's work counts from now (after a still frame).
+void KitRestartFrameTiming();
 // KitEnd: the frame count, the debug log, the frame's messages and the replay
 // in use go back to how a fresh program starts.
 void KitForgetRun();
@@ -62,6 +74,8 @@ void KitFinishRecording();  // writes the file given to KitRecordTo
 // A pad as the bindings see it: game-controller buttons and axes in SDL's
 // numbering (a raw joystick is read into the same shape).
 enum { KIT_PAD_BUTTONS = 32, KIT_PAD_AXES = 8, PAD_AXIS_BASE = 64 };
+// Half-way over on a stick or a trigger counts as held.
+enum { HALF_WAY = 16384 };
 struct KitPadState {
   uint8_t buttons[KIT_PAD_BUTTONS];
   int16_t axes[KIT_PAD_AXES];

@@ -45,6 +45,10 @@ int RecLiveImageCount();  // images loaded and not yet deleted
 void RecSetKeys(const unsigned char keys[256]);
 void RecSetKey(int scan_code, int down);
 void RecSetPad(int mask);
+// A press for ReadPresses (a key id or pad input id, as in KitBindings), and
+// whether a pad counts as plugged in.
+void RecPress(int device, int input, int repeat = 0);
+void RecSetPadConnected(int connected);
 
 // The answer every following message box gives (default ID_OK for OK boxes,
 // ID_NO for Yes/No boxes).

@@ -40,15 +40,18 @@ static int box_answer;  // 0: the default answer of the box's kind
 static int font_sizes[KIT_STATE_FONTS];
 static int font_count;
 static int window_mode;
+static std::vector<KitPress> queued_presses;
+static int pad_connected;
+static unsigned char held_back_keys[256];
+static int held_back_pad;
 
 // With nodraw the kit keeps its state but writes nothing down: a long run (an
 // autoplayer's search) would otherwise pile up every call of every frame.
-static double Record(const char* op, std::initializer_list<double> args, const std::string& text,
-                     double result) {
+static double Record(const char* op, std::vector<double> args, const std::string& text, double result) {
   if (KitConfig().nodraw) return result;
   RecordedCall c;
   c.op = op;
-  c.args = args;
+  c.args = std::move(args);
   c.text = text;
   c.result = result;
   c.bright_r = bright[0];
@@ -105,6 +108,8 @@ void RecSetKey(int scan_code, int down) {
   if (scan_code >= 0 && scan_code < 256) held_keys[scan_code] = down ? 1 : 0;
 }
 void RecSetPad(int mask) { held_pad = mask; }
+void RecPress(int device, int input, int repeat) { queued_presses.push_back({device, input, repeat}); }
+void RecSetPadConnected(int connected) { pad_connected = connected; }
 void RecAnswerMessageBoxes(int answer) { box_answer = answer; }
 int RecClockMs() { return clock_ms; }
 void RecAdvanceClock(int ms) { clock_ms += ms; }
@@ -140,6 +145,10 @@ void RecReset() {
   clock_ms = 0;
   memset(held_keys, 0, sizeof held_keys);
   held_pad = 0;
+  queued_presses.clear();
+  pad_connected = 0;
+  memset(held_back_keys, 0, sizeof held_back_keys);
+  held_back_pad = 0;
   box_answer = 0;
   font_count = 0;
   KitCloseAllFiles();
@@ -212,6 +221,18 @@ int FlipScreen() {
   KitAdvanceFrame();
   return (int)Record("FlipScreen", {}, "", 0);
 }
+int FlipScreenStill() { return (int)Record("FlipScreenStill", {}, "", 0); }
+int GetWindowMode() { return window_mode; }
+int SetScreenFilter(int filter) {
+  if (filter < KIT_FILTER_SHARP || filter > KIT_FILTER_SMOOTH) return -1;
+  KitConfig().filter = filter;
+  return (int)Record("SetScreenFilter", {(double)filter}, "", 0);
+}
+int SetWindowScale(int scale) {
+  if (scale < 1 || scale > 4) return -1;
+  KitConfig().scale = scale;
+  return (int)Record("SetWindowScale", {(double)scale}, "", 0);
+}
 int KitSaveScreenshot(const char*) { return -1; }
 
 // ---- time -------------------------------------------------------------------------
@@ -230,8 +251,13 @@ void SleepMilliseconds(int ms) {
 // player's bindings, as the real keyboard's do.
 int ReadKeyboardState(unsigned char keys[256]) {
   if (KitReplayInput(keys, nullptr)) return 0;
+  unsigned char down[256];
+  for (int k = 0; k < 256; k++) {
+    held_back_keys[k] = held_back_keys[k] && held_keys[k];
+    down[k] = held_keys[k] && !held_back_keys[k];
+  }
   uint8_t held[KIT_KEYBOARD_KEYS];
-  KeyboardFromDirectInput(held_keys, held, KIT_KEYBOARD_KEYS);
+  KeyboardFromDirectInput(down, held, KIT_KEYBOARD_KEYS);
   GameKeyboard(held, KIT_KEYBOARD_KEYS, keys);
   return 0;
 }
@@ -239,8 +265,24 @@ int ReadKeyboardState(unsigned char keys[256]) {
 int ReadPadState(int pad) {
   if (pad != 1) return 0;
   int mask = 0;
-  if (!KitReplayInput(nullptr, &mask)) mask = held_pad;
-  return mask;
+  if (KitReplayInput(nullptr, &mask)) return mask;
+  held_back_pad &= held_pad;
+  return held_pad & ~held_back_pad;
+}
+
+int ReadPresses(KitPress* out, int max) {
+  int count = 0;
+  if (!KitActiveReplay())
+    for (; count < (int)queued_presses.size() && count < max; count++) out[count] = queued_presses[(size_t)count];
+  queued_presses.clear();
+  return count;
+}
+
+int PadConnected() { return pad_connected; }
+
+void HoldBackHeldInputs() {
+  memcpy(held_back_keys, held_keys, sizeof held_keys);
+  held_back_pad = held_pad;
 }
 
 // ---- images -------------------------------------------------------------------------
@@ -279,11 +321,18 @@ int LoadImageFrames(const char* path, int count, int columns, int rows, int widt
                      path ? path : "", ok ? 0 : -1);
 }
 
-// Recorded so tests see what the game asks for ahead; nothing is fetched
-// here, so every load decodes as it always does.
-int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height) {
-  return (int)Record("PrefetchImageFrames", {(double)columns, (double)rows, (double)width, (double)height},
-                     path ? path : "", -1);
+// Recorded so tests see what the game asks for ahead (the frames after the
+// grid); nothing is fetched here, so every load decodes as it always does.
+int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height, const int* frames,
+                        int count) {
+  std::vector<double> args = {(double)columns, (double)rows, (double)width, (double)height};
+  for (int i = 0; frames && i < count; i++) args.push_back(frames[i]);
+  return (int)Record("PrefetchImageFrames", args, path ? path : "", -1);
+}
+
+// Recorded; nothing is streamed here.
+int JoinImageSheets(int left, int right) {
+  return (int)Record("JoinImageSheets", {(double)left, (double)right}, "", -1);
 }
 
 int PrefetchImage(const char* path) { return (int)Record("PrefetchImage", {}, path ? path : "", -1); }
@@ -366,6 +415,9 @@ int SetDrawBrightness(int r, int g, int b) {
   bright[2] = Clamp255(b);
   return (int)Record("SetDrawBrightness", {(double)r, (double)g, (double)b}, "", 0);
 }
+void GetDrawBrightness(int* r, int* g, int* b) { *r = bright[0], *g = bright[1], *b = bright[2]; }
+void GetBlendMode(int* mode, int* param) { *mode = blend_mode, *param = blend_param; }
+
 int SetSmoothScaling(int on) {
   smooth = on;
   return (int)Record("SetSmoothScaling", {(double)on}, "", 0);
@@ -463,6 +515,12 @@ int SetSoundVolume(int volume, int handle) {
   if (s) s->volume = volume;
   return (int)Record("SetSoundVolume", {(double)volume, (double)handle}, "", s ? 0 : -1);
 }
+int SetPlayerVolumes(int music, int effects) {
+  KitConfig().music_volume = music;
+  KitConfig().effects_volume = effects;
+  return (int)Record("SetPlayerVolumes", {(double)music, (double)effects}, "", 0);
+}
+
 int SetSoundLoopPoint(int ms, int handle) {
   return (int)Record("SetSoundLoopPoint", {(double)ms, (double)handle}, "", SoundOf(handle) ? 0 : -1);
 }
@@ -477,6 +535,11 @@ int PrintDebug(const char* format, ...) {
   debug_log.push_back(text);
   KitLogDebug(text.c_str());
   return (int)Record("PrintDebug", {}, text, 0);
+}
+
+void KitShowFatalBox(const char* utf8) {
+  if (KitConfig().headless) return;
+  Record("KitShowFatalBox", {}, utf8 ? utf8 : "", 0);
 }
 
 int ShowMessageBox(const char* text, const char* caption, int style) {

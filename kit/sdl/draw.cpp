@@ -1,6 +1,7 @@
 // Drawing into the back buffer: pictures, quads, boxes, and the state they
 // are drawn with (blend mode, brightness, filtering).
 #include <cmath>
+#include <cstring>
 
 #include "kit/kit.h"
 #include "kit/sdl/sdl_internal.h"
@@ -59,56 +60,50 @@ static Prepared Prepare(int handle, int transparent) {
   return p;
 }
 
-int DrawImage(int x, int y, int handle, int transparent) {
-  Prepared p = Prepare(handle, transparent);
-  if (!p.texture) return -1;
-  SDL_Rect dst = {x, y, p.w, p.h};
-  return SDL_RenderCopy(screen.renderer, p.texture, nullptr, &dst) == 0 ? 0 : -1;
-}
-
-// ---- turned, scaled and mirrored copies with the software renderer ----------------
+// ---- the kit's own copies with the software renderer -------------------------------
 //
 // SDL's software renderer makes two or three surfaces for every turned,
 // mirrored or scaled copy (and a scaled copy reaching past the screen's edge
 // takes one of the copy's full size): a special attack's hundred particles
 // cost a thousand allocations a frame, and fresh pages for each. The kit
-// turns those copies itself instead, into a scratch texture made with the
-// screen, with the draw's brightness and alpha applied as SDL applies them,
-// and SDL lays that on the back buffer as a plain copy. There is a scratch
-// texture for each blend, so that SDL never has to prepare a texture's copy
-// anew (which takes memory too) as the draws change. The copy samples the picture at each
-// pixel's centre, as a graphics card does: the nearest pixel, or bilinear
-// with smooth scaling (clamped at the picture's edges); pixels whose centres
-// fall outside the turned picture are left transparent.
+// makes those copies itself instead. The screen's pixels under the copy are
+// read into a scratch texture made with the screen, the turned picture is
+// blended or added onto them there, with the draw's brightness and alpha,
+// and SDL lays the scratch back as a plain copy. The arithmetic is SDL's
+// own: its division by 255 to tint and fade, its sum held at 255 to add,
+// and its x86 blend (each side's share taken as alpha / 256, rounded down).
+// The copy samples the picture at each pixel's centre, as a graphics card
+// does: the nearest pixel, or bilinear with smooth scaling (clamped at the
+// picture's edges); pixels whose centres fall outside the turned picture
+// are left as they were.
+//
+// An opaque picture tinted by the brightness (the stage, dimmed under the
+// special attack) is the kit's too: SDL divides each channel of each pixel
+// by 255, where the kit tints four pixels at a time.
 
 static bool software_renderer;
-// Screen-sized, ARGB: a turned copy on its way, blended or added.
-enum { SCRATCH_BLEND, SCRATCH_ADD, SCRATCHES };
-static SDL_Texture* turn_scratch[SCRATCHES];
+// Screen-sized, ARGB: pixels finished by the kit on their way to be laid
+// on the back buffer as they are.
+static SDL_Texture* scratch;
 
 void OpenDrawing() {
   SDL_RendererInfo info;
   software_renderer =
       SDL_GetRendererInfo(screen.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (!software_renderer) return;
-  for (int i = 0; i < SCRATCHES; i++) {
-    turn_scratch[i] = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                        SCREEN_W, SCREEN_H);
-    if (turn_scratch[i])
-      SDL_SetTextureBlendMode(turn_scratch[i], i == SCRATCH_ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-  }
+  scratch = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W,
+                              SCREEN_H);
+  if (scratch) SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
 }
 
 void CloseDrawing() {
-  for (SDL_Texture*& scratch : turn_scratch) {
-    if (scratch) SDL_DestroyTexture(scratch);
-    scratch = nullptr;
-  }
+  if (scratch) SDL_DestroyTexture(scratch);
+  scratch = nullptr;
   software_renderer = false;
 }
 
 // Pictures are streaming textures with the software renderer: locking one
-// hands over its own pixels, which the turned copies read.
+// hands over its own pixels, which the kit's copies read.
 SDL_TextureAccess PictureAccess() {
   return software_renderer ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
 }
@@ -131,11 +126,107 @@ static inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t t) {  // t of 256, 
   return rb | ag;
 }
 
-// Brightness and alpha as SDL's blits apply them: each channel times its
-// factor, divided by 255 and rounded down.
-static inline uint32_t Modulate(uint32_t argb, const uint32_t factor[4]) {
-  return (argb >> 24) * factor[0] / 255 << 24 | (argb >> 16 & 255) * factor[1] / 255 << 16 |
-         (argb >> 8 & 255) * factor[2] / 255 << 8 | (argb & 255) * factor[3] / 255;
+// ---- four pixels at a time: their channels in 16-bit lanes ----
+// Blue and red in one vector, green and alpha in another, so that each
+// channel has room for a product of two bytes. The compiler makes vector
+// instructions of these where the machine has them (SSE2 on x86-64), and
+// plain ones elsewhere.
+
+static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "ARGB pixels are read as their bytes B, G, R, A");
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+struct Four {
+  Lanes br, ga;  // B R B R B R B R, G A G A G A G A
+};
+
+static const Lanes kAlphaLanes = {0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF};
+
+static inline Four LoadFour(const uint32_t* at) {
+  Lanes v;
+  memcpy(&v, at, sizeof v);
+  return {v & 0xFF, v >> 8};
+}
+
+// Each lane 255 at most.
+static inline void StoreFour(uint32_t* at, Four four) {
+  Lanes v = four.br | four.ga << 8;
+  memcpy(at, &v, sizeof v);
+}
+
+// x / 255 rounded down, for x up to 255 x 255: (x + 1 + x / 256) / 256.
+static inline Lanes Over255(Lanes x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// Each pixel's alpha in both of its lanes.
+static inline Lanes AlphaOf(const Four& four) { return __builtin_shufflevector(four.ga, four.ga, 1, 1, 3, 3, 5, 5, 7, 7); }
+
+static inline Lanes Choose(Lanes mask, Lanes yes, Lanes no) { return (yes & mask) | (no & ~mask); }
+
+// What a copy does with each pixel it lays on the screen's.
+enum Laying {
+  LAY_BLEND,  // as SDL blends on x86: each channel, alpha too, takes
+              // (pixel x alpha) / 256 + (screen x (255 - alpha)) / 256, with 255
+              // standing for the pixel's alpha in its own share; a pixel of
+              // alpha 0 leaves the screen's, one of 255 replaces it
+  LAY_ADD,    // as SDL adds: the colour times its alpha (divided by 255,
+              // rounded down) added to the screen's, held at 255; the
+              // screen's alpha stays
+  LAY_COPY,   // as it is
+};
+
+template <Laying kLay>
+static inline Four Lay(const Four& under, const Four& pixel) {
+  if (kLay == LAY_COPY) return pixel;
+  Lanes alpha = AlphaOf(pixel);
+  if (kLay == LAY_ADD) {
+    Four sum = {Over255(pixel.br * alpha) + under.br, Over255(pixel.ga * alpha) + under.ga};
+    sum.br = Choose((Lanes)(sum.br > 255), (Lanes){} + 255, sum.br);
+    sum.ga = Choose((Lanes)(sum.ga > 255), (Lanes){} + 255, sum.ga);
+    sum.ga = Choose(kAlphaLanes, under.ga, sum.ga);
+    return sum;
+  }
+  Lanes rest = 255 - alpha;
+  Four mixed = {(pixel.br * alpha >> 8) + (under.br * rest >> 8),
+                (pixel.ga * (alpha | (kAlphaLanes & 255)) >> 8) + (under.ga * rest >> 8)};
+  Lanes none = (Lanes)(alpha == 0), full = (Lanes)(alpha == 255);
+  mixed.br = Choose(none, under.br, Choose(full, pixel.br, mixed.br));
+  mixed.ga = Choose(none, under.ga, Choose(full, pixel.ga, mixed.ga));
+  return mixed;
+}
+
+// How the pixels of a copy are taken before they are laid: `alpha_or`
+// or-ed in (a picture whose alpha is left out), then, when the copy is
+// modulated, each channel times its factor, divided by 255 and rounded
+// down, as SDL tints and fades.
+struct Taking {
+  Four alpha_or, factors;
+};
+
+static Taking TakingOf(bool opaque, uint16_t a, uint16_t r, uint16_t g, uint16_t b) {
+  Taking t = {};
+  if (opaque) t.alpha_or.ga = kAlphaLanes & 255;
+  t.factors = {(Lanes){b, r, b, r, b, r, b, r}, (Lanes){g, a, g, a, g, a, g, a}};
+  return t;
+}
+
+template <Laying kLay, bool kModulated>
+static inline void LayFour(uint32_t* line, const uint32_t* pixels, const Taking& t) {
+  Four pixel = LoadFour(pixels);
+  pixel.br |= t.alpha_or.br;
+  pixel.ga |= t.alpha_or.ga;
+  if (kModulated) pixel = {Over255(pixel.br * t.factors.br), Over255(pixel.ga * t.factors.ga)};
+  StoreFour(line, Lay<kLay>(kLay == LAY_COPY ? pixel : LoadFour(line), pixel));
+}
+
+// Lays `n` pixels onto the screen's at `line`.
+template <Laying kLay, bool kModulated>
+static void LayRow(uint32_t* line, const uint32_t* pixels, int n, const Taking& t) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) LayFour<kLay, kModulated>(line + i, pixels + i, t);
+  if (i == n) return;
+  uint32_t last[4] = {}, last_under[4] = {};  // the last few, with room beside them
+  memcpy(last, pixels + i, (size_t)(n - i) * 4);
+  memcpy(last_under, line + i, (size_t)(n - i) * 4);
+  LayFour<kLay, kModulated>(last_under, last, t);
+  memcpy(line + i, last_under, (size_t)(n - i) * 4);
 }
 
 // The picture's pixel at (u, v) in 16.16 texels from the part's corner,
@@ -157,12 +248,36 @@ struct Sampler {
   }
 };
 
-// Fills `rows` x `columns` of the scratch (from the screen's pixel (x0, y0))
-// with the turned part: each pixel centre is taken back through the turn,
-// the scale and the mirror into the part.
-static void TurnInto(uint8_t* out, int out_pitch, int x0, int y0, int columns, int rows, const Placement& at,
-                     const Sampler& from, bool smooth, const uint32_t factor[4]) {
-  bool modulated = (factor[0] & factor[1] & factor[2] & factor[3]) != 255;
+// a / b rounded down, for b > 0.
+static long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Narrows the columns [*lo, *hi) of a row to those x where start + x step
+// lies in [0, end): the pixels whose centres fall on the part.
+static void KeepOnPart(long long start, long long step, long long end, int* lo, int* hi) {
+  long long first = *lo, last = *hi - 1;
+  if (step > 0) {
+    first = SDL_max(first, -FloorDiv(start, step));
+    last = SDL_min(last, FloorDiv(end - 1 - start, step));
+  } else if (step < 0) {
+    first = SDL_max(first, -FloorDiv(end - 1 - start, -step));
+    last = SDL_min(last, FloorDiv(start, -step));
+  } else if (start < 0 || start >= end) {
+    last = first - 1;
+  }
+  *lo = (int)first;
+  *hi = (int)SDL_max(last + 1, first);
+}
+
+// One row of a turned copy, sampled.
+static uint32_t sampled[SCREEN_W];
+
+// Lays the turned part onto `rows` x `columns` of the screen's pixels (from
+// its pixel (x0, y0)) held in the scratch: each pixel centre is taken back
+// through the turn, the scale and the mirror into the part. Upright (not
+// turned), a row samples one row of the part.
+template <Laying kLay, bool kSmooth, bool kUpright, bool kModulated>
+static void TurnOnto(uint8_t* out, int out_pitch, int x0, int y0, int columns, int rows, const Placement& at,
+                     const Sampler& from, const Taking& taking) {
   double w = at.part.w * at.scale, h = at.part.h * at.scale;
   double cx = at.left + w / 2, cy = at.top + h / 2;
   double c = cos(at.angle) / at.scale, s = sin(at.angle) / at.scale;
@@ -174,38 +289,73 @@ static void TurnInto(uint8_t* out, int out_pitch, int x0, int y0, int columns, i
     double dx = x0 + 0.5 - cx, dy = y0 + row + 0.5 - cy;
     long long u = llround((flip * (dx * c + dy * s) + at.part.w / 2.0) * kOne);
     long long v = llround((-dx * s + dy * c + at.part.h / 2.0) * kOne);
-    uint32_t* line = (uint32_t*)(out + (size_t)row * out_pitch);
-    for (int x = 0; x < columns; x++, u += du, v += dv) {
-      if (!(u >= 0 && u < u_end && v >= 0 && v < v_end)) {
-        line[x] = 0;
-        continue;
-      }
-      uint32_t pixel = smooth ? from.Bilinear(u, v) : from.Nearest(u, v);
-      line[x] = modulated ? Modulate(pixel, factor) : pixel;
+    int lo = 0, hi = columns;
+    KeepOnPart(u, du, u_end, &lo, &hi);
+    KeepOnPart(v, dv, v_end, &lo, &hi);
+    if (lo >= hi) continue;
+    u += lo * du;
+    v += lo * dv;
+    const uint32_t* part_row = (const uint32_t*)(from.pixels + (size_t)(v >> FRACTION_BITS) * from.pitch);
+    for (int x = 0; x < hi - lo; x++, u += du, v += dv) {
+      if (kSmooth) sampled[x] = from.Bilinear(u, v);
+      else if (kUpright) sampled[x] = part_row[u >> FRACTION_BITS];
+      else sampled[x] = from.Nearest(u, v);
     }
+    LayRow<kLay, kModulated>((uint32_t*)(out + (size_t)row * out_pitch) + lo, sampled, hi - lo, taking);
   }
 }
 
+typedef void (*TurnRoutine)(uint8_t*, int, int, int, int, int, const Placement&, const Sampler&, const Taking&);
+// By adding, smooth, upright, modulated.
+#define TURN_ROUTINES(lay, smooth) \
+  {{TurnOnto<lay, smooth, false, false>, TurnOnto<lay, smooth, false, true>}, \
+   {TurnOnto<lay, smooth, true, false>, TurnOnto<lay, smooth, true, true>}}
+static const TurnRoutine kTurnRoutines[2][2][2][2] = {
+    {TURN_ROUTINES(LAY_BLEND, false), TURN_ROUTINES(LAY_BLEND, true)},
+    {TURN_ROUTINES(LAY_ADD, false), TURN_ROUTINES(LAY_ADD, true)},
+};
+#undef TURN_ROUTINES
+
 enum { NOT_THIS_WAY = -2 };
+
+// The picture's pixels, read as the kit's copies read them; false when its
+// texture is not one whose pixels can be read.
+static bool LockPicture(SDL_Texture* texture, Uint32* format, void** pixels, int* pitch) {
+  SDL_QueryTexture(texture, format, nullptr, nullptr, nullptr);
+  if (*format != SDL_PIXELFORMAT_ARGB8888 && *format != SDL_PIXELFORMAT_RGB888) return false;
+  return SDL_LockTexture(texture, nullptr, pixels, pitch) == 0;
+}
+
+// The scratch's top-left `w` x `h`, to fill for the screen's rectangle at
+// `dst`: holding the screen's pixels there when `read`.
+static bool OpenScratch(const SDL_Rect& dst, bool read, void** out, int* out_pitch) {
+  SDL_Rect box = {0, 0, dst.w, dst.h};
+  if (SDL_LockTexture(scratch, &box, out, out_pitch) != 0) return false;
+  if (!read || SDL_RenderReadPixels(screen.renderer, &dst, SDL_PIXELFORMAT_ARGB8888, *out, *out_pitch) == 0)
+    return true;
+  SDL_UnlockTexture(scratch);
+  return false;
+}
+
+static int LayScratch(const SDL_Rect& dst) {
+  SDL_UnlockTexture(scratch);
+  SDL_Rect box = {0, 0, dst.w, dst.h};
+  return SDL_RenderCopy(screen.renderer, scratch, &box, &dst) == 0 ? 0 : -1;
+}
 
 // The turned copy by the kit's own hand, or NOT_THIS_WAY when the renderer
 // is not the software one or the picture's pixels cannot be read (an
 // off-screen image): SDL draws it then.
 static int DrawTurned(int handle, int transparent, Placement at) {
-  if (!software_renderer || !CanDraw()) return NOT_THIS_WAY;
+  if (!software_renderer || !scratch || !CanDraw()) return NOT_THIS_WAY;
   // The copy's alpha already holds what "opaque" means, and its pixels
   // outside the picture must leave the screen as it is: drawn without
   // blending, the picture blends at full strength instead.
   Paint paint = PaintFor(transparent);
-  SDL_Texture* scratch = turn_scratch[paint.blend == SDL_BLENDMODE_ADD ? SCRATCH_ADD : SCRATCH_BLEND];
-  if (!scratch) return NOT_THIS_WAY;
   int pw, ph;
   SDL_Texture* texture = ImageTexture(handle, false, &pw, &ph);
   if (!texture) return -1;
   if (at.part.w == 0) at.part = {0, 0, pw, ph};
-  Uint32 format;
-  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return NOT_THIS_WAY;
   double w = at.part.w * at.scale, h = at.part.h * at.scale;
   if (!(w > 0 && h > 0)) return 0;
   // The bounding box of the turned rectangle, on the screen.
@@ -216,26 +366,73 @@ static int DrawTurned(int handle, int transparent, Placement at) {
   int y0 = SDL_max((int)floor(cy - reach_y), 0), y1 = SDL_min((int)ceil(cy + reach_y), (int)SCREEN_H);
   if (x1 <= x0 || y1 <= y0) return 0;
 
+  Uint32 format;
   void* pixels;
   int pitch;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return NOT_THIS_WAY;
+  if (!LockPicture(texture, &format, &pixels, &pitch)) return NOT_THIS_WAY;
   void* out;
   int out_pitch;
-  SDL_Rect box = {0, 0, x1 - x0, y1 - y0};
-  if (SDL_LockTexture(scratch, &box, &out, &out_pitch) != 0) {
+  SDL_Rect dst = {x0, y0, x1 - x0, y1 - y0};
+  if (!OpenScratch(dst, true, &out, &out_pitch)) {
     SDL_UnlockTexture(texture);
     return NOT_THIS_WAY;
   }
   bool keeps_alpha = transparent && format == SDL_PIXELFORMAT_ARGB8888;
   Sampler from = {(const uint8_t*)pixels + (size_t)at.part.y * pitch + (size_t)at.part.x * 4, pitch, at.part.w,
                   at.part.h, keeps_alpha ? 0u : 0xFF000000u};
-  const uint32_t factor[4] = {paint.alpha, (uint32_t)draw_state.bright_r, (uint32_t)draw_state.bright_g,
-                              (uint32_t)draw_state.bright_b};
-  TurnInto((uint8_t*)out, out_pitch, x0, y0, box.w, box.h, at, from, draw_state.smooth != 0, factor);
-  SDL_UnlockTexture(scratch);
+  uint16_t r = (uint16_t)draw_state.bright_r, g = (uint16_t)draw_state.bright_g,
+           b = (uint16_t)draw_state.bright_b, a = paint.alpha;
+  Taking taking = TakingOf(!keeps_alpha, a, r, g, b);
+  bool adding = paint.blend == SDL_BLENDMODE_ADD, modulated = (r & g & b & a) != 255;
+  // Only an upright copy keeps a row of the screen on a row of the part.
+  bool upright = llround(sin(at.angle) / at.scale * kOne) == 0;
+  kTurnRoutines[adding][draw_state.smooth != 0][upright][modulated]((uint8_t*)out, out_pitch, x0, y0, dst.w,
+                                                                    dst.h, at, from, taking);
   SDL_UnlockTexture(texture);
-  SDL_Rect dst = {x0, y0, box.w, box.h};
-  return SDL_RenderCopy(screen.renderer, scratch, &box, &dst) == 0 ? 0 : -1;
+  return LayScratch(dst);
+}
+
+// An opaque picture drawn tinted without blending, by the kit's hand; or
+// NOT_THIS_WAY, and SDL draws it.
+static int DrawTinted(int x, int y, int handle) {
+  if (!software_renderer || !scratch) return NOT_THIS_WAY;
+  int pw, ph;
+  SDL_Texture* texture = ImageTexture(handle, false, &pw, &ph);
+  if (!texture) return -1;
+  SDL_Rect dst = {x, y, pw, ph}, on_screen = {0, 0, SCREEN_W, SCREEN_H};
+  if (!SDL_IntersectRect(&dst, &on_screen, &dst)) return 0;
+  Uint32 format;
+  void* pixels;
+  int pitch;
+  if (!LockPicture(texture, &format, &pixels, &pitch)) return NOT_THIS_WAY;
+  void* out;
+  int out_pitch;
+  if (!OpenScratch(dst, false, &out, &out_pitch)) {
+    SDL_UnlockTexture(texture);
+    return NOT_THIS_WAY;
+  }
+  // Drawn without blending, an RGB picture lands opaque and an ARGB one
+  // keeps its alpha.
+  Taking taking = TakingOf(format == SDL_PIXELFORMAT_RGB888, 255, (uint16_t)draw_state.bright_r,
+                           (uint16_t)draw_state.bright_g, (uint16_t)draw_state.bright_b);
+  for (int row = 0; row < dst.h; row++)
+    LayRow<LAY_COPY, true>((uint32_t*)((uint8_t*)out + (size_t)row * out_pitch),
+                           (const uint32_t*)((const uint8_t*)pixels + (size_t)(dst.y - y + row) * pitch) + (dst.x - x),
+                           dst.w, taking);
+  SDL_UnlockTexture(texture);
+  return LayScratch(dst);
+}
+
+int DrawImage(int x, int y, int handle, int transparent) {
+  if (CanDraw() && PaintFor(transparent).blend == SDL_BLENDMODE_NONE &&
+      (draw_state.bright_r & draw_state.bright_g & draw_state.bright_b) != 255) {
+    int drawn = DrawTinted(x, y, handle);
+    if (drawn != NOT_THIS_WAY) return drawn;
+  }
+  Prepared p = Prepare(handle, transparent);
+  if (!p.texture) return -1;
+  SDL_Rect dst = {x, y, p.w, p.h};
+  return SDL_RenderCopy(screen.renderer, p.texture, nullptr, &dst) == 0 ? 0 : -1;
 }
 
 static int DrawCentred(float x, float y, double scale, double angle, int handle, int transparent,

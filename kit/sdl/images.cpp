@@ -1,5 +1,6 @@
-// Image handles: pictures loaded from files, frames cut from sheets, and the
-// off-screen images the back buffer is copied into.
+// Image handles: pictures loaded from files, frames cut from sheets (or
+// streamed from them: stream.cpp), and the off-screen images the back buffer
+// is copied into.
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -7,15 +8,17 @@
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
+#include "kit/sdl/jpeg_sheet.h"
 #include "kit/sdl/sdl_internal.h"
 
 enum { MAX_IMAGES = 4096 };
 
 struct SdlImage {
   uint8_t active;
-  SDL_Texture* texture;
+  SDL_Texture* texture;  // null for a streamed cell: stream.cpp holds its texture when decoded
   SDL_Texture* opaque;  // made the first time the picture is drawn opaque with blending
   int width, height;
+  int sheet, cell;      // a streamed cell's; sheet -1 for any other picture
 };
 
 // Handle n lives in slot n - 1, so no handle is ever 0.
@@ -29,16 +32,27 @@ static SdlImage* ImageOf(int handle) {
 static int AddImage(SDL_Texture* texture, int width, int height) {
   for (int i = 0; i < MAX_IMAGES; i++) {
     if (images[i].active) continue;
-    images[i] = {1, texture, nullptr, width, height};
+    images[i] = {1, texture, nullptr, width, height, -1, 0};
     return i + 1;
   }
   SDL_DestroyTexture(texture);
   return -1;
 }
 
+static int AddStreamedCell(int sheet, int cell, int width, int height) {
+  for (int i = 0; i < MAX_IMAGES; i++) {
+    if (images[i].active) continue;
+    images[i] = {1, nullptr, nullptr, width, height, sheet, cell};
+    HoldStreamedCell(sheet, cell);
+    return i + 1;
+  }
+  return -1;
+}
+
 static void FreeImage(SdlImage* image) {
   if (image->texture) SDL_DestroyTexture(image->texture);
   if (image->opaque) SDL_DestroyTexture(image->opaque);
+  if (image->sheet >= 0) ReleaseStreamedCell(image->sheet, image->cell);
   *image = {};
 }
 
@@ -123,33 +137,29 @@ struct JpegCells {
   Uint32 format;
 };
 
-// The software renderer draws RGB888 pictures onto its RGB888 screen without
-// a conversion. OpenGL keeps its textures in RGBA byte order, where Mesa's
-// software driver takes a 640 x 480 screen in 0.08 ms instead of 0.4 ms.
-Uint32 JpegCellFormat() {
-  SDL_RendererInfo info;
-  if (!screen.renderer || SDL_GetRendererInfo(screen.renderer, &info) != 0) return SDL_PIXELFORMAT_RGB888;
-  return info.flags & SDL_RENDERER_SOFTWARE ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_BGR888;
-}
-
-// Always handed a whole cell: a load decodes in bands of whole cells, and a
-// sheet fetched ahead is handed over cell by cell.
+// Always handed a whole cell: a load decodes in bands of whole cells.
 static void AddJpegCell(void* context, int cell, int, int, const unsigned char* pixels, int pitch) {
   JpegCells* cells = (JpegCells*)context;
   if (cell >= cells->count || !screen.renderer) return;
   SDL_Texture* texture =
-      SDL_CreateTexture(screen.renderer, cells->format, SDL_TEXTUREACCESS_STATIC, cells->width, cells->height);
+      SDL_CreateTexture(screen.renderer, cells->format, PictureAccess(), cells->width, cells->height);
   if (!texture) return;
   SDL_UpdateTexture(texture, nullptr, pixels, pitch);
   cells->handles[cell] = AddImage(texture, cells->width, cells->height);
 }
 
 static int LoadJpegCells(const char* file, int columns, int rows, JpegCells* cells) {
-  if (TakeFetchedSheet(file, columns, rows, cells->width, cells->height, cells->format, AddJpegCell, cells))
-    return 0;
-  JpegSheetJob job = {columns, rows, cells->width, cells->height, cells->format, cells->height, false,
-                      AddJpegCell, cells};
+  JpegSheetJob job = {columns, rows, cells->width, cells->height, cells->format, cells->height, AddJpegCell, cells};
   return DecodeJpegSheet(file, job);
+}
+
+// Handles for the cells of a streamed sheet: nothing is decoded yet. False
+// when the sheet is not streamed.
+static bool StreamCells(const char* file, int count, int columns, int rows, int width, int height, int* handles) {
+  int sheet = OpenStreamedSheet(file, columns, rows, width, height);
+  if (sheet < 0) return false;
+  for (int i = 0; i < count && i < columns * rows; i++) handles[i] = AddStreamedCell(sheet, i, width, height);
+  return true;
 }
 
 int LoadImageFrames(const char* path, int count, int columns, int rows, int width, int height,
@@ -159,6 +169,7 @@ int LoadImageFrames(const char* path, int count, int columns, int rows, int widt
   char buf[1024];
   const char* file = ResolveDataPath(path, buf, sizeof buf);
   if (IsJpegFile(file)) {
+    if (count > 0 && StreamCells(file, count, columns, rows, width, height, handles)) return 0;
     JpegCells cells = {handles, count, width, height, JpegCellFormat()};
     int decoded = LoadJpegCells(file, columns, rows, &cells);
     if (decoded == 0) return 0;
@@ -192,6 +203,42 @@ int DeleteImage(int handle, int) {
 void DeleteAllImages() {
   for (SdlImage& image : images)
     if (image.active) FreeImage(&image);
+  ForgetStreams();
+}
+
+int PrefetchImageFrames(const char* path, int columns, int rows, int width, int height, const int* frames,
+                        int count) {
+  // Without drawing (--nodraw) no screen is ever shown: none is decoded ahead.
+  if (!screen.renderer || screen.nodraw || !path || (count > 0 && !frames)) return -1;
+  char buf[1024];
+  const char* file = ResolveDataPath(path, buf, sizeof buf);
+  if (!IsJpegFile(file)) return -1;
+  return PrefetchStreamedCells(file, columns, rows, width, height, frames, count);
+}
+
+int JoinImageSheets(int left, int right) {
+  SdlImage *l = ImageOf(left), *r = ImageOf(right);
+  if (!l || !r || l->sheet < 0 || r->sheet < 0) return -1;
+  return JoinStreamedSheets(l->sheet, r->sheet);
+}
+
+bool ImageIsDecoded(int handle) {
+  SdlImage* image = ImageOf(handle);
+  if (!image) return false;
+  return image->sheet < 0 || StreamedCellShown(image->sheet, image->cell);
+}
+
+void KitStartFetching() { StartWorker(); }
+
+void KitFetchFrame() {
+  StreamFrame();
+  WorkAFrame();
+}
+
+void StopFetching() {
+  StopStreaming();
+  ForgetFetchedPictures();
+  StopWorker();
 }
 
 int GetImageSize(int handle, int* width, int* height) {
@@ -234,6 +281,7 @@ SDL_Texture* ImageTexture(int handle, bool opaque, int* width, int* height) {
   if (!image) return nullptr;
   *width = image->width;
   *height = image->height;
+  if (image->sheet >= 0) return StreamedCellTexture(image->sheet, image->cell);  // never with alpha
   if (!opaque || !HasAlpha(image->texture)) return image->texture;
   if (!image->opaque) image->opaque = MakeOpaqueCopy(image->texture, image->width, image->height);
   return image->opaque;

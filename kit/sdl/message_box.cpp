@@ -43,6 +43,12 @@ static int AskOnTerminal(const char* text, const char* caption, bool yes_no) {
   }
 }
 
+// Without a display SDL refuses the box, and stderr has said it already.
+void KitShowFatalBox(const char* utf8) {
+  if (KitConfig().headless) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Grelvane", utf8, screen.window);
+}
+
 int ShowMessageBox(const char* text, const char* caption, int style) {
   KitNoteMessageBox(text ? text : "");
   std::string utf8_text = Cp932ToUtf8(text ? text : "");

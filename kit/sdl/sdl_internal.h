@@ -76,12 +76,13 @@ void RecordFrameInput();
 // kept, centred, black bars on the rest.
 SDL_Rect LetterboxRect(int output_w, int output_h);
 // Where and how the back buffer is shown in an output of w x h pixels under
-// the player's filter (KitHostConfig::smooth).
+// the player's filter (KitFilter).
 struct BackBufferPlace {
   SDL_Rect rect;
   bool nearest;  // nearest pixels, else linear
+  int multiple;  // above 1: first enlarged this many times, nearest, then laid on rect linearly
 };
-BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int smooth);
+BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int filter);
 // The window's multiple of 640 x 480 for the scale asked, on a screen whose
 // usable area is usable_w x usable_h.
 int WindowScale(int wanted, int usable_w, int usable_h);
@@ -94,59 +95,81 @@ void KitSoundQuit();
 // Once a frame: music pieces decoded since join their sounds and start.
 void KitSoundFrame();
 
-// ---- JPEG sheets (jpeg_sheet.cpp) ----
-bool IsJpegFile(const char* path);
-// The format a JPEG sheet's cells take: what the renderer copies fastest.
-Uint32 JpegCellFormat();
-// A whole grid of cells, in `format` (SDL_PIXELFORMAT_RGB888 or
-// SDL_PIXELFORMAT_BGR888), handed to `sink` as it is decoded: band
-// after band of `band_lines` lines (a cell's height at most), each cut into
-// its cells, `lines` lines of `pitch` bytes from the cell's line `first`.
-typedef void (*JpegCellSink)(void* context, int cell, int first, int lines, const unsigned char* pixels,
-                             int pitch);
-struct JpegSheetJob {
-  int columns, rows, width, height;
-  Uint32 format;
-  int band_lines;
-  bool single_scan_only;  // refuse a progressive file (it holds the whole picture while decoding)
-  JpegCellSink sink;
-  void* context;
-};
-// 0 done, 1 not this way (the picture is smaller than the grid, or a
-// refused progressive file; nothing was handed over), -1 the file did not
-// decode.
-int DecodeJpegSheet(const char* path, const JpegSheetJob& job);
+// ---- JPEG sheets: jpeg_sheet.h ----
+
+// ---- the kit's worker (worker.cpp) ----
+// What the kit decodes off the frame, as tasks run in the order queued: on a
+// thread of the kit's own, or, without one, a share at the end of each frame
+// on the game's thread. A task's step does up to `lines` lines of its work
+// and returns 1 while there is more, 0 once through.
+typedef int (*WorkStep)(void* arg, int lines);
+enum { WORK_ALL = 1 << 30 };
+// Before KitInit: false for no thread (as where the system has none).
+void KitUseWorkerThread(bool on);
+// The thread started, when there is to be one. Starting a thread waits for
+// it to run, which is best paid before the title is up.
+void StartWorker();
+// A ticket (1 and up) for the task, or -1 when the queue is full.
+int QueueWork(WorkStep step, void* arg);
+// The task through on return: run here at once if the thread has not begun
+// it, waited for if it has.
+void FinishWork(int ticket);
+bool WorkDone(int ticket);
+// The ticket given back: a task not begun is dropped, a running one waited for.
+void DropWork(int ticket);
+// Once a frame: without the thread, a share of the earliest task.
+void WorkAFrame();
+// At the end, once every ticket is given back: the thread stopped.
+void StopWorker();
 
 // ---- pictures decoded ahead (prefetch.cpp) ----
-// When the sheet `file` (resolved) was fetched ahead with this grid and
-// format: waits until its decoding is over, hands each cell to `sink` whole
-// (`first` 0, `lines` the height) and frees it at once, and returns true. False when the
-// load must decode the file itself: it was not fetched, or not whole.
-bool TakeFetchedSheet(const char* file, int columns, int rows, int width, int height, Uint32 format,
-                      JpegCellSink sink, void* context);
-// When the picture `file` (resolved) was fetched ahead: waits until its
-// decoding is over and hands over the surface as the file decoded, and
-// returns true. False when it was not fetched, or did not decode.
-bool TakeFetchedPicture(const char* file, SDL_Surface** picture);
-// A picture file as it decodes: the one fetched ahead, or decoded now.
+// A picture file as it decodes: the one fetched ahead (its decoding finished
+// now if need be), or decoded now.
 SDL_Surface* LoadPictureFile(const char* file);
-// Once per kit, from the first picture shown: the fetching thread started.
-// Starting a thread waits for it to run, which is best paid before the title
-// is up (a hint made before starts it too).
+// At the end: every picture fetched and never loaded freed.
+void ForgetFetchedPictures();
+
+// ---- streamed sheets (stream.cpp) ----
+// A sheet is a record of the JPEG sheet file (resolved) cut into a grid; its
+// cells are decoded as the view comes near them.
+// The record for a load of the sheet, the one asked for ahead if any; -1
+// when the sheet is not streamed (not a JPEG of a single scan holding the
+// grid): it is decoded whole instead.
+int OpenStreamedSheet(const char* file, int columns, int rows, int width, int height);
+// The game holds a handle to the cell, or lets it go; the record goes with
+// the last cell let go.
+void HoldStreamedCell(int sheet, int cell);
+void ReleaseStreamedCell(int sheet, int cell);
+// The cell is drawn now: its texture, decoded at once if need be; null when
+// it does not decode.
+SDL_Texture* StreamedCellTexture(int sheet, int cell);
+int JoinStreamedSheets(int left, int right);
+int PrefetchStreamedCells(const char* file, int columns, int rows, int width, int height, const int* frames,
+                          int count);
+// Once a frame, after its drawing: what is decoded made into textures, what
+// the view left behind let go, what it nears queued.
+void StreamFrame();
+// At the end: every job dropped (before the worker stops), then everything
+// freed (before the renderer goes).
+void StopStreaming();
+void ForgetStreams();
+// For the tests: whether a cell has its texture, how many do, and how many
+// were drawn before they were decoded.
+bool StreamedCellShown(int sheet, int cell);
+int StreamedCellsShown();
+int StreamedCellsDecodedLate();
+
+// ---- pictures, once a frame and at the end (images.cpp) ----
+// From the first picture shown: the worker started.
 void KitStartFetching();
-// Once a frame: the sheets asked for while the heap was being warmed take
-// their memory once it is, and are queued.
+// Once a frame: the streamed sheets follow the view, and without a thread
+// the worker does its share.
 void KitFetchFrame();
-// At the end: the fetching thread stopped and everything it holds freed.
+// At the end, before the images go: the worker stopped and what it held freed.
 void StopFetching();
+// For the tests: whether the picture of a handle is decoded and held now.
+bool ImageIsDecoded(int handle);
 
 // ---- memory (memory.cpp) ----
-// Once, before the first picture: a heap ready for a stage's pictures.
+// Once, before the first picture: a heap that gives large blocks back.
 void KitPrepareHeap();
-// From the first picture shown: faults in, on a thread, the pages the first
-// stage's pictures will take; stopped (and waited for) before the kit ends.
-void KitStartWarmingHeap();
-void KitStopWarmingHeap();
-// True while that thread is at work: memory taken from the heap now would
-// fault in pages the thread is about to, and wait on it.
-bool KitHeapIsWarming();

@@ -21,16 +21,15 @@
 // format with SDL's converter, and the game's thread wraps the samples in a
 // chunk. It is an SDL thread so that SDL's per-thread state goes with it.
 //
-// Volume: the game's 0..255 scale is a loudness scale, not a linear gain.
-//     gain = sqrt(volume / 255)        (10 dB per tenfold of the value)
+// Volume: the game's 0..255 scale is a loudness scale, not a linear gain; its
+// curve is VolumeGain (kit_common.h), 10 dB per tenfold of the value:
 //     255 -> 0 dB, 128 -> -3 dB, 32 -> -9 dB, 16 -> -12 dB,
 //     10 -> -14 dB, 8 -> -15 dB, 2 -> -21 dB, 0 -> silent
 // so the music at 10 sits some 11 dB under the loudest effects at 128 rather
 // than 28 dB under them, as a linear 10/255 would put it. The shipped sounds
-// are levelled by tools/gen_audio.py with the same curve. The player's music
+// are levelled by tools/gen_audio.py for the same curve. The player's music
 // and effects volumes (0..100, the music being what lives under bgm/) are on
-// the same kind of scale and multiply the game's: gain = sqrt(volume / 255 *
-// player / 100).
+// the same kind of scale and multiply the game's.
 //
 // Loop start: a looping play with a loop start above 0 plays the whole sound
 // once, then repeats only the part from the loop start to the end. The tail
@@ -60,7 +59,7 @@ enum {
   MAX_SOUNDS = 256,
   MAX_BUFFERS = 3,
   KIT_CHANNELS = 64,
-  DEFAULT_VOLUME = 255,
+  DEFAULT_VOLUME = SOUND_VOLUME_MAX,
   OUTPUT_RATE = 44100,
   OUTPUT_CHUNK = 1024,  // samples per mix: 23 ms
 };
@@ -74,6 +73,7 @@ struct Sound {
   Mix_Chunk* tail[MAX_BUFFERS];   // each buffer's loop part, from the loop start on
   int volume;                     // 0..255
   int player_volume;              // 0..100: the player's music or effects volume
+  bool is_music;                  // takes the music volume, else the effects one
   int loop_ms;
   bool decoding;                  // the piece is still being decoded
   int waiting_plays;              // plays asked for meanwhile, oldest first
@@ -120,9 +120,7 @@ static bool decoder_quit;
 static std::atomic<int> decodes_done;  // jobs in DECODE_DONE: a cheap look before locking
 
 static int MixVolume(const Sound& s) {
-  if (s.volume <= 0 || s.player_volume <= 0) return 0;
-  if (s.volume >= 255 && s.player_volume >= 100) return MIX_MAX_VOLUME;
-  return (int)lround(MIX_MAX_VOLUME * sqrt(s.volume / 255.0 * s.player_volume / 100.0));
+  return (int)lround(MIX_MAX_VOLUME * VolumeGain(s.volume, s.player_volume));
 }
 
 static bool IsMusic(const char* path) { return strstr(path, "bgm/") != nullptr; }
@@ -493,7 +491,8 @@ int LoadSound(const char* path, int buffers, int) {
   for (int b = 0; b < MAX_BUFFERS; b++) s->channel[b] = -1;
   s->volume = DEFAULT_VOLUME;
   const KitHostConfig& config = KitConfig();
-  s->player_volume = IsMusic(path) ? config.music_volume : config.effects_volume;
+  s->is_music = IsMusic(path);
+  s->player_volume = s->is_music ? config.music_volume : config.effects_volume;
   if (chunk) Mix_VolumeChunk(chunk, MixVolume(*s));
   if (in_background) {
     s->decoding = true;
@@ -605,11 +604,28 @@ int SetSoundVolume(int volume, int handle) {
   CollectDecodedPieces();
   Sound* s = SoundOf(handle);
   if (!s) return -1;
-  s->volume = volume < 0 ? 0 : volume > 255 ? 255 : volume;
+  s->volume = volume < 0 ? 0 : volume > SOUND_VOLUME_MAX ? SOUND_VOLUME_MAX : volume;
   int mix = MixVolume(*s);
   if (s->chunk) Mix_VolumeChunk(s->chunk, mix);
   for (Mix_Chunk* tail : s->tail)
     if (tail) Mix_VolumeChunk(tail, mix);
+  return 0;
+}
+
+// Every sound takes the player's volume of its kind, playing or not.
+int SetPlayerVolumes(int music, int effects) {
+  CollectDecodedPieces();
+  KitHostConfig& config = KitConfig();
+  config.music_volume = music < 0 ? 0 : music > 100 ? 100 : music;
+  config.effects_volume = effects < 0 ? 0 : effects > 100 ? 100 : effects;
+  for (Sound& s : sounds) {
+    if (!s.handle) continue;
+    s.player_volume = s.is_music ? config.music_volume : config.effects_volume;
+    int mix = MixVolume(s);
+    if (s.chunk) Mix_VolumeChunk(s.chunk, mix);
+    for (Mix_Chunk* tail : s.tail)
+      if (tail) Mix_VolumeChunk(tail, mix);
+  }
   return 0;
 }
 

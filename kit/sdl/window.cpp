@@ -24,6 +24,7 @@ static long long clock_origin_ns;   // in a window: the real clock's zero
 static bool composed;               // this frame's picture is laid on the window already
 
 static void ShowFullScreen(bool full);
+static void DropEnlarged();
 
 static long long MonotonicNanoseconds() {
   timespec t;
@@ -34,6 +35,36 @@ static long long MonotonicNanoseconds() {
 int ChangeWindowMode(int window) {
   windowed = window ? 1 : 0;
   if (screen.window) ShowFullScreen(!windowed);
+  return 0;
+}
+
+int GetWindowMode() { return windowed; }
+
+int SetScreenFilter(int filter) {
+  if (filter < KIT_FILTER_SHARP || filter > KIT_FILTER_SMOOTH) return -1;
+  KitConfig().filter = filter;
+  return 0;
+}
+
+static SDL_Rect UsableBounds() {
+  SDL_Rect usable = {0, 0, SCREEN_W, SCREEN_H};
+  int display = screen.window ? SDL_GetWindowDisplayIndex(screen.window) : 0;
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) usable = {0, 0, SCREEN_W, SCREEN_H};
+  return usable;
+}
+
+// A window that changes size stays centred where it was.
+int SetWindowScale(int scale) {
+  if (scale < 1 || scale > 4) return -1;
+  KitConfig().scale = scale;
+  if (!screen.window) return 0;
+  SDL_Rect usable = UsableBounds();
+  int fit = WindowScale(scale, usable.w, usable.h);
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(screen.window, &x, &y);
+  SDL_GetWindowSize(screen.window, &w, &h);
+  SDL_SetWindowSize(screen.window, fit * SCREEN_W, fit * SCREEN_H);
+  if (windowed) SDL_SetWindowPosition(screen.window, x + (w - fit * SCREEN_W) / 2, y + (h - fit * SCREEN_H) / 2);
   return 0;
 }
 
@@ -68,8 +99,7 @@ static int OpenWindow() {
   // High-DPI screens get their real pixels: the picture is laid on those, so
   // a whole multiple stays sharp.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_Rect usable = {0, 0, SCREEN_W, SCREEN_H};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, SCREEN_W, SCREEN_H};
+  SDL_Rect usable = UsableBounds();
   int scale = WindowScale(KitConfig().scale, usable.w, usable.h);
 
   screen.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * SCREEN_W,
@@ -96,6 +126,7 @@ static int OpenScreen() {
 }
 
 static void CloseScreen() {
+  DropEnlarged();
   if (screen.renderer) CloseDrawing();
   if (screen.back_buffer) SDL_DestroyTexture(screen.back_buffer);
   if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
@@ -141,7 +172,6 @@ int KitEnd() {
   KitCloseAllFiles();
   KitForgetRun();
   if (!screen.renderer) return 0;
-  KitStopWarmingHeap();
   StopFetching();
   KitSoundQuit();
   QuitInput();
@@ -225,18 +255,54 @@ SDL_Rect LetterboxRect(int output_w, int output_h) {
   return rect;
 }
 
-// Smooth fills the output at the picture's aspect, filtered linearly. Sharp
+// Smooth fills the output at the picture's aspect, filtered linearly. Pixel
 // takes the largest whole multiple of the picture that fits, with nearest
-// pixels; only an output smaller than the picture itself shrinks it to fit,
-// linearly, since dropping whole rows would lose thin lines of text.
-BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int smooth) {
-  BackBufferPlace place = {LetterboxRect(output_w, output_h), false};
+// pixels. Sharp fills the output at the aspect too, but from the picture
+// scaled up first by the smallest whole multiple at least as large, with
+// nearest pixels: the linear step down to the output then blurs only the
+// edges between the big pixels, never within them. Either way an output
+// smaller than the picture itself shrinks it to fit, linearly, since dropping
+// whole rows would lose thin lines of text.
+BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int filter) {
+  BackBufferPlace place = {LetterboxRect(output_w, output_h), false, 1};
+  if (filter == KIT_FILTER_SMOOTH) return place;
+  if (filter == KIT_FILTER_SHARP) {
+    if (place.rect.w < SCREEN_W) return place;
+    place.multiple = (place.rect.w + SCREEN_W - 1) / SCREEN_W;
+    if (place.multiple * SCREEN_H < place.rect.h) place.multiple++;
+    place.nearest = place.rect.w == place.multiple * SCREEN_W;
+    if (place.nearest) place.multiple = 1;
+    return place;
+  }
   int multiple = output_w / SCREEN_W < output_h / SCREEN_H ? output_w / SCREEN_W : output_h / SCREEN_H;
-  if (smooth || multiple < 1) return place;
+  if (multiple < 1) return place;
   place.rect = {(output_w - multiple * SCREEN_W) / 2, (output_h - multiple * SCREEN_H) / 2, multiple * SCREEN_W,
                 multiple * SCREEN_H};
   place.nearest = true;
   return place;
+}
+
+// Sharp's intermediate picture, kept while the window keeps its size.
+static SDL_Texture* enlarged;
+static int enlarged_multiple;
+
+static SDL_Texture* Enlarged(int multiple) {
+  if (enlarged && enlarged_multiple == multiple) return enlarged;
+  if (enlarged) SDL_DestroyTexture(enlarged);
+  enlarged = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               multiple * SCREEN_W, multiple * SCREEN_H);
+  enlarged_multiple = enlarged ? multiple : 0;
+  if (enlarged) {
+    SDL_SetTextureBlendMode(enlarged, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+  }
+  return enlarged;
+}
+
+static void DropEnlarged() {
+  if (enlarged) SDL_DestroyTexture(enlarged);
+  enlarged = nullptr;
+  enlarged_multiple = 0;
 }
 
 // The picture the window shows: the back buffer laid on the window's pixels.
@@ -244,17 +310,25 @@ BackBufferPlace PlaceBackBuffer(int output_w, int output_h, int smooth) {
 // there is one, so that the present itself only hands it over.
 static void Compose() {
   SDL_Renderer* r = screen.renderer;
-  SDL_SetRenderTarget(r, nullptr);
   int w, h;
+  SDL_SetRenderTarget(r, nullptr);
   SDL_GetRendererOutputSize(r, &w, &h);
-  BackBufferPlace place = PlaceBackBuffer(w, h, KitConfig().smooth);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
+  BackBufferPlace place = PlaceBackBuffer(w, h, KitConfig().filter);
+  SDL_Texture* shown = screen.back_buffer;
   SDL_SetTextureBlendMode(screen.back_buffer, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(screen.back_buffer, 255, 255, 255);
   SDL_SetTextureAlphaMod(screen.back_buffer, 255);
   SDL_SetTextureScaleMode(screen.back_buffer, place.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_RenderCopy(r, screen.back_buffer, nullptr, &place.rect);
+  if (place.multiple > 1 && Enlarged(place.multiple)) {
+    SDL_SetRenderTarget(r, enlarged);
+    SDL_SetTextureScaleMode(screen.back_buffer, SDL_ScaleModeNearest);
+    SDL_RenderCopy(r, screen.back_buffer, nullptr, nullptr);
+    SDL_SetRenderTarget(r, nullptr);
+    shown = enlarged;
+  }
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_RenderCopy(r, shown, nullptr, &place.rect);
 }
 
 static void Present() {
@@ -273,11 +347,29 @@ int FlipScreen() {
     if (!composed) DrawDebugLog();
     if (screen.window) Present();
     else SDL_RenderFlush(screen.renderer);
-    KitStartWarmingHeap();
     KitStartFetching();
   }
   KitFetchFrame();
   KitAdvanceFrame();
+  return 0;
+}
+
+// A still frame keeps the pace of the game's own, a sixtieth of a second,
+// on the real clock alone: the game's schedule is not told of it.
+int FlipScreenStill() {
+  KitSoundFrame();
+  if (CanDraw()) {
+    DrawDebugLog();
+    if (screen.window) Present();
+    else SDL_RenderFlush(screen.renderer);
+  }
+  if (screen.window) {
+    static long long last_still_ns;
+    long long due = last_still_ns + 1000000000LL / 60, now = MonotonicNanoseconds();
+    if (now < due && due - now < 1000000000LL / 30) SDL_Delay((Uint32)((due - now) / 1000000));
+    last_still_ns = MonotonicNanoseconds();
+  }
+  KitRestartFrameTiming();
   return 0;
 }
 
@@ -358,3 +450,10 @@ void SleepMilliseconds(int ms) {
   while (MonotonicNanoseconds() < wake) sched_yield();
   KitNoteSleep(ms, (MonotonicNanoseconds() - before) / 1000);
 }
+
+// ---- the drawing state, read back ------------------------------------------------
+
+void GetDrawBrightness(int* r, int* g, int* b) {
+  *r = draw_state.bright_r, *g = draw_state.bright_g, *b = draw_state.bright_b;
+}
+void GetBlendMode(int* mode, int* param) { *mode = draw_state.blend_mode, *param = draw_state.blend_param; }

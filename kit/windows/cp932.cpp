@@ -3,14 +3,18 @@
 // measures the same on both: a byte that does not convert becomes '?' and
 // the next byte is read afresh; a character CP932 lacks becomes one '?' per
 // UTF-8 byte. Where the two tables differ, glibc's answer is written here.
+// The kit's header comes first: windows.h makes macros of names kit.h
+// declares (MB_OK and its kind).
+#include "kit/common/kit_common.h"
+
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX  // the C++ library may have set it
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <cstring>
 #include <string>
-
-#include "kit/common/kit_common.h"
 
 enum { CP932 = 932 };
 

@@ -2,8 +2,18 @@
 // UTF-8; every call here goes through Windows' wide (UTF-16) form, so a
 // player whose user folder or unpacked game has letters outside the system's
 // code page is served all the same.
+// The kit's headers come first: windows.h makes macros of names kit.h
+// declares (MB_OK and its kind).
+#include "kit/common/kit_common.h"
+#include "kit/kit.h"
+#include "kit/kit_host.h"
+#include "kit/platform.h"
+#include "kit/windows/windows_text.h"
+
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX  // the C++ library may have set it
 #define NOMINMAX
+#endif
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -15,10 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "kit/kit_host.h"
-#include "kit/platform.h"
-#include "kit/windows/windows_text.h"
 
 std::wstring WideOf(const char* utf8) {
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
@@ -140,7 +146,6 @@ int KitPlayerDir(int which, char* out, int size) {
 // place. One started from a terminal keeps its stderr, and a thread copies
 // everything written there into the log as well.
 
-static bool no_terminal;  // started without a stderr of its own
 static FILE* log_file;
 static int tee_read = -1, tee_saved = -1;
 static std::thread tee;
@@ -174,8 +179,7 @@ void KitLogStderrTo(const char* path) {
   std::string folder = ForwardSlashes(path);
   size_t slash = folder.rfind('/');
   if (slash != std::string::npos) KitMakeFolders(folder.substr(0, slash).c_str());
-  no_terminal = !HasStderr();
-  if (no_terminal) {
+  if (!HasStderr()) {  // started from the desktop
     if (_wfreopen(WideOf(path).c_str(), L"wb", stderr)) setvbuf(stderr, nullptr, _IONBF, 0);
     return;
   }
@@ -196,9 +200,45 @@ void KitLogStderrTo(const char* path) {
   atexit(StopTee);
 }
 
+// Started from a terminal, stderr is seen; from the desktop, the log keeps
+// it and the box (the backend's) is what the player sees.
 void KitReportFatal(const char* utf8) {
   fputs(utf8, stderr);
   fflush(stderr);
-  if (no_terminal || !HasStderr())
-    MessageBoxW(nullptr, WideOf(utf8).c_str(), L"Grelvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  KitShowFatalBox(utf8);
 }
+
+// The temporary file sits in the same folder, so the move never crosses a
+// volume; it is named after the process, so two games never share one.
+// MoveFileExW replaces the old file in one step, and with WRITE_THROUGH
+// returns only once the move is on the disk.
+int SaveFileAtomically(const char* path, const char* bytes, int size) {
+  if (!path || !*path || size < 0 || (size > 0 && !bytes)) return -1;
+  std::string target = ForwardSlashes(path);
+  size_t slash = target.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !KitMakeFolders(target.substr(0, slash).c_str())) return -1;
+  std::wstring wide_target = WideOf(target.c_str());
+  std::wstring temporary = wide_target + L".tmp-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  bool written = true;
+  for (int done = 0; written && done < size;) {
+    DWORD n = 0;
+    written = WriteFile(file, bytes + done, (DWORD)(size - done), &n, nullptr) && n > 0;
+    done += (int)n;
+  }
+  written = written && FlushFileBuffers(file);
+  written = CloseHandle(file) && written;
+  if (!written ||
+      !MoveFileExW(temporary.c_str(), wide_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temporary.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+// Windows makes no child by copying a process: nothing to prepare for one.
+bool KitAroundFork(void (*)(), void (*)(), void (*)()) { return true; }
+
+long KitProcessId() { return (long)GetCurrentProcessId(); }

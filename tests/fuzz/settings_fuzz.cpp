@@ -39,7 +39,7 @@ static void CheckSettings(const Settings& s) {
   static const Settings defaults = DefaultSettings();
   FUZZ_CHECK(s.mode >= MODE_ASK && s.mode <= MODE_FULLSCREEN);
   FUZZ_CHECK(s.scale >= 1 && s.scale <= 4);
-  FUZZ_CHECK(s.filter == FILTER_SHARP || s.filter == FILTER_SMOOTH);
+  FUZZ_CHECK(s.filter >= FILTER_SHARP && s.filter <= FILTER_SMOOTH);
   FUZZ_CHECK(s.music >= 0 && s.music <= 100);
   FUZZ_CHECK(s.effects >= 0 && s.effects <= 100);
   FUZZ_CHECK(s.language == LANGUAGE_JA || s.language == LANGUAGE_EN);
@@ -64,8 +64,39 @@ static void CheckReport(const SettingsReport& r, int lines) {
   }
 }
 
-static Settings parsed, again, loaded;  // large: kept out of the stack
-static SettingsReport report, report_again, report_loaded;
+static Settings parsed, again, loaded, changed, reread;  // large: kept out of the stack
+static SettingsReport report, report_again, report_loaded, report_reread;
+static char rewritten[SETTINGS_FILE_MAX], rewritten_again[SETTINGS_FILE_MAX];
+
+// Changes an options screen could make, picked by the input's bytes.
+static void ChangeSome(const uint8_t* data, size_t size, Settings* s) {
+  uint8_t pick = size ? data[size / 2] : 0;
+  if (pick & 1) s->music = (s->music + 37) % 101;
+  if (pick & 2) s->filter = (s->filter + 1) % 3;
+  if (pick & 4) s->language = 1 - s->language;
+  if (pick & 8) s->bindings.keys[RKEY_JUMP][0] = KitKeyFromName("J");
+  if (pick & 16) s->bindings.pad[RKEY_SKIP][0] = KitPadInputFromName("+righty"), s->bindings.pad[RKEY_SKIP][1] = 0;
+  if (pick & 32) s->speed = SPEED_MIN;
+  if (pick & 64) s->calm = !s->calm;
+}
+
+// The writer: whatever the file, what it writes reads back as the settings
+// the screen had (the mappings file is the file's own), and writing that
+// again with nothing changed gives the same bytes.
+static void CheckRewrite(const char* text, size_t size, const uint8_t* data) {
+  bool reset = size && (data[0] & 1);
+  changed = reset ? DefaultSettings() : parsed;
+  ChangeSome(data, size, &changed);
+  int n = RewriteSettings(text, size, parsed, changed, reset, rewritten, sizeof rewritten);
+  if (n < 0) return;  // would not fit: nothing written
+  reread = DefaultSettings();
+  report_reread = {};
+  ParseSettings(rewritten, (size_t)n, &reread, &report_reread);
+  memcpy(reread.pad_mappings, changed.pad_mappings, sizeof reread.pad_mappings);
+  FUZZ_CHECK(memcmp(&reread, &changed, sizeof reread) == 0);
+  int m = RewriteSettings(rewritten, (size_t)n, changed, changed, false, rewritten_again, sizeof rewritten_again);
+  FUZZ_CHECK(m == n && memcmp(rewritten, rewritten_again, (size_t)n) == 0);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = (const char*)data;
@@ -74,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseSettings(text, size, &parsed, &report);
   CheckSettings(parsed);
   CheckReport(report, LinesOf(data, size));
+  if (size <= SETTINGS_FILE_MAX) CheckRewrite(text, size, data);
 
   again = DefaultSettings();
   report_again = {};

@@ -527,36 +527,49 @@ TEST_F(SdlKitTest, LetterboxKeepsTheAspect) {
   }
 }
 
-// Sharp shows the largest whole multiple that fits, nearest; smooth fills at
-// the aspect, linearly; sharp below one multiple shrinks to fit, linearly.
+// Sharp fills at the aspect from a whole multiple at least as large (nearest)
+// scaled down linearly; pixel shows the largest whole multiple that fits,
+// nearest; smooth fills at the aspect, linearly. Below one multiple each
+// shrinks to fit, linearly.
 TEST(Display, WhereThePictureLandsForEachFilter) {
+  enum { SHARP = KIT_FILTER_SHARP, PIXEL = KIT_FILTER_PIXEL, SMOOTH = KIT_FILTER_SMOOTH };
   struct Case {
-    int w, h, smooth;
+    int w, h, filter;
     SDL_Rect want;
     bool nearest;
+    int multiple;
   };
   const Case cases[] = {
-      // output     filter   x    y    w     h      nearest
-      {640, 480,    0,     {0,   0,   640,  480},  true},
-      {640, 480,    1,     {0,   0,   640,  480},  false},
-      {1920, 1080,  0,     {320, 60,  1280, 960},  true},
-      {1920, 1080,  1,     {240, 0,   1440, 1080}, false},
-      {2560, 1600,  0,     {320, 80,  1920, 1440}, true},   // a high-DPI laptop: 3 x
-      {3840, 2160,  0,     {640, 120, 2560, 1920}, true},
-      {1000, 500,   0,     {180, 10,  640,  480},  true},
-      {1000, 500,   1,     {167, 0,   666,  500},  false},
-      {639, 480,    0,     {0,   0,   639,  479},  false},  // smaller than the picture
-      {400, 300,    0,     {0,   0,   400,  300},  false},
-      {1279, 959,   0,     {319, 239, 640,  480},  true},
+      // output     filter   x    y    w     h      nearest  enlarged first
+      {640, 480,    SHARP,  {0,   0,   640,  480},  true,  1},
+      {640, 480,    PIXEL,  {0,   0,   640,  480},  true,  1},
+      {640, 480,    SMOOTH, {0,   0,   640,  480},  false, 1},
+      {1366, 768,   SHARP,  {171, 0,   1024, 768},  false, 2},  // a laptop: 2 x to 1280 x 960, then down
+      {1366, 768,   PIXEL,  {363, 144, 640,  480},  true,  1},
+      {1366, 768,   SMOOTH, {171, 0,   1024, 768},  false, 1},
+      {1920, 1080,  SHARP,  {240, 0,   1440, 1080}, false, 3},
+      {1920, 1080,  PIXEL,  {320, 60,  1280, 960},  true,  1},
+      {1920, 1080,  SMOOTH, {240, 0,   1440, 1080}, false, 1},
+      {1280, 960,   SHARP,  {0,   0,   1280, 960},  true,  1},  // a whole multiple: no second step
+      {2560, 1600,  SHARP,  {213, 0,   2133, 1600}, false, 4},
+      {2560, 1600,  PIXEL,  {320, 80,  1920, 1440}, true,  1},  // a high-DPI laptop: 3 x
+      {3840, 2160,  PIXEL,  {640, 120, 2560, 1920}, true,  1},
+      {1000, 500,   PIXEL,  {180, 10,  640,  480},  true,  1},
+      {1000, 500,   SMOOTH, {167, 0,   666,  500},  false, 1},
+      {639, 480,    SHARP,  {0,   0,   639,  479},  false, 1},  // smaller than the picture
+      {639, 480,    PIXEL,  {0,   0,   639,  479},  false, 1},
+      {400, 300,    PIXEL,  {0,   0,   400,  300},  false, 1},
+      {1279, 959,   PIXEL,  {319, 239, 640,  480},  true,  1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.smooth ? " smooth" : " sharp"));
-    BackBufferPlace place = PlaceBackBuffer(c.w, c.h, c.smooth);
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " filter " << c.filter);
+    BackBufferPlace place = PlaceBackBuffer(c.w, c.h, c.filter);
     EXPECT_EQ(place.rect.x, c.want.x);
     EXPECT_EQ(place.rect.y, c.want.y);
     EXPECT_EQ(place.rect.w, c.want.w);
     EXPECT_EQ(place.rect.h, c.want.h);
     EXPECT_EQ(place.nearest, c.nearest);
+    EXPECT_EQ(place.multiple, c.multiple);
   }
 }
 

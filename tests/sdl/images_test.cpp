@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>  // after <cstdio>: it uses FILE and size_t
-
 #include "sdl/sdl_test_support.h"
 
 // Cell (column, row) of a 3 x 2 sheet of 4 x 5 cells is coloured
@@ -82,36 +80,6 @@ TEST_F(SdlKitTest, JpegSheetsAreCutLikeAnyOther) {
   EXPECT_EQ(none[1], -1);
 }
 
-// Writes a w x h JPEG of pixel(x, y) (0xRRGGBB) at full quality; a
-// progressive one when asked.
-static void WriteJpeg(const std::string& path, int w, int h, uint32_t (*pixel)(int, int), bool progressive) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, f);
-  info.image_width = w;
-  info.image_height = h;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  if (progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> line((size_t)w * 3);
-  for (int y = 0; y < h; y++) {
-    for (int x = 0; x < w; x++)
-      for (int c = 0; c < 3; c++) line[(size_t)x * 3 + c] = (unsigned char)(pixel(x, y) >> (16 - 8 * c));
-    JSAMPROW row = line.data();
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  fclose(f);
-}
-
 // Every pixel of each frame, drawn one at a time; an invalid frame is empty.
 static std::vector<std::vector<uint32_t>> FramePixels(const int* handles, int count, int w, int h) {
   std::vector<std::vector<uint32_t>> frames;
@@ -128,11 +96,12 @@ static std::vector<std::vector<uint32_t>> FramePixels(const int* handles, int co
   return frames;
 }
 
-// A sheet decoded ahead (the next stage's background, behind the title) gives
-// the very frames its load decodes itself: cell by cell, line by line, in
-// bands that do not divide a cell, whether the load comes while the decoding
-// runs or after. What cannot be fetched ahead loads as it would have.
-TEST_F(SdlKitTest, SheetsFetchedAheadLoadTheFramesTheLoadWouldDecode) {
+// Screens of a sheet asked for ahead (the ones a stage opens on, behind the
+// title) load as the frames the load would give without: a JPEG of one
+// scan holding its grid is streamed, and the hint says so; a progressive
+// one, a grid wider than the picture, a file that only starts like a JPEG,
+// a PNG and a missing file are not, and load as they always did.
+TEST_F(SdlKitTest, SheetsAskedForAheadLoadTheFramesTheLoadWouldGive) {
   auto gradient = [](int x, int y) { return (uint32_t)(x * 5) << 16 | (uint32_t)(y * 6) << 8 | (uint32_t)((x + y) * 2); };
   WriteJpeg(Path("sheet.jpg"), 48, 40, gradient, false);
   WriteJpeg(Path("progressive.jpg"), 48, 40, gradient, true);
@@ -148,12 +117,13 @@ TEST_F(SdlKitTest, SheetsFetchedAheadLoadTheFramesTheLoadWouldDecode) {
     int fetched;    // what the hint answers
   } cases[] = {
       {"sheet.jpg", 3, 0},
-      {"progressive.jpg", 3, 0},  // taken, then left to the load: it would hold the whole picture
-      {"sheet.jpg", 4, 0},        // a grid wider than the picture: the load cuts it the general way
-      {"fake.jpg", 3, 0},         // does not decode either way
-      {"sheet.png", 3, -1},       // only JPEG sheets are fetched
+      {"progressive.jpg", 3, -1},  // it would hold the whole picture while it decodes
+      {"sheet.jpg", 4, -1},        // a grid wider than the picture: the load cuts it the general way
+      {"fake.jpg", 3, -1},         // does not decode either way
+      {"sheet.png", 3, -1},        // only JPEG sheets are streamed
       {"missing.jpg", 3, -1},
   };
+  const int first[] = {0, 4};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.columns) + " columns");
     std::string path = Path(c.file);
@@ -162,16 +132,17 @@ TEST_F(SdlKitTest, SheetsFetchedAheadLoadTheFramesTheLoadWouldDecode) {
     std::vector<std::vector<uint32_t>> want = FramePixels(plain, 9, 16, 20);
     for (int h : plain) DeleteImage(h);
 
-    EXPECT_EQ(PrefetchImageFrames(path.c_str(), c.columns, 2, 16, 20), c.fetched);
-    EXPECT_EQ(PrefetchImageFrames(path.c_str(), c.columns, 2, 16, 20), c.fetched) << "asked twice";
+    EXPECT_EQ(PrefetchImageFrames(path.c_str(), c.columns, 2, 16, 20, first, 2), c.fetched);
+    EXPECT_EQ(PrefetchImageFrames(path.c_str(), c.columns, 2, 16, 20, first, 2), c.fetched) << "asked twice";
+    FlipScreen();
     EXPECT_EQ(LoadImageFrames(path.c_str(), 9, c.columns, 2, 16, 20, ahead), plain_result);
     EXPECT_EQ(FramePixels(ahead, 9, 16, 20), want);
     for (int h : ahead) DeleteImage(h);
   }
-  EXPECT_EQ(PrefetchImageFrames(Path("sheet.jpg").c_str(), 0, 2, 16, 20), -1);
-  // Fetched and never loaded: the kit's end frees it (the sanitizers' run
+  EXPECT_EQ(PrefetchImageFrames(Path("sheet.jpg").c_str(), 0, 2, 16, 20, first, 2), -1);
+  // Asked for and never loaded: the kit's end frees it (the sanitizers' run
   // would report a leak).
-  EXPECT_EQ(PrefetchImageFrames(Path("sheet.jpg").c_str(), 3, 2, 16, 20), 0);
+  EXPECT_EQ(PrefetchImageFrames(Path("sheet.jpg").c_str(), 3, 2, 16, 20, first, 2), 0);
 }
 
 // A picture fetched ahead (a stage's enemies and bosses, behind the title)

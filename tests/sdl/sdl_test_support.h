@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <jpeglib.h>  // after <cstdio>: it uses FILE and size_t
 
 #include "kit/kit.h"
 #include "kit/kit_host.h"
@@ -49,6 +53,49 @@ inline std::string MakePng(const std::string& path, int w, int h,
 // A picture of one colour.
 inline std::string MakeSolidPng(const std::string& path, int w, int h, uint32_t argb) {
   return MakePng(path, w, h, [argb](int, int) { return argb; });
+}
+
+// How a JPEG keeps its colour: the luma's sampling factors against the
+// chroma's (4:2:0 is 2 x 2, what the stage pictures use), or grey alone.
+struct JpegSampling {
+  int h, v;
+  bool grey;
+};
+const JpegSampling kJpeg420 = {2, 2, false}, kJpeg422 = {2, 1, false}, kJpeg444 = {1, 1, false},
+                   kJpegGrey = {1, 1, true};
+
+// Writes a w x h JPEG of pixel(x, y) (0xRRGGBB) at full quality, one scan
+// unless progressive.
+inline void WriteJpeg(const std::string& path, int w, int h, const std::function<uint32_t(int, int)>& pixel,
+                      bool progressive, JpegSampling sampling = kJpeg420) {
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, f);
+  info.image_width = w;
+  info.image_height = h;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  if (sampling.grey) jpeg_set_colorspace(&info, JCS_GRAYSCALE);
+  info.comp_info[0].h_samp_factor = sampling.h;
+  info.comp_info[0].v_samp_factor = sampling.v;
+  jpeg_set_quality(&info, 100, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> line((size_t)w * 3);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++)
+      for (int c = 0; c < 3; c++) line[(size_t)x * 3 + c] = (unsigned char)(pixel(x, y) >> (16 - 8 * c));
+    JSAMPROW row = line.data();
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  fclose(f);
 }
 
 // With GRELVANE_KIT_WINDOW=1 in the environment the kit opens a real window

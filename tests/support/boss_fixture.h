@@ -38,7 +38,7 @@ inline void PlaceBossAndPlayer(int behaviour) {
   b.x = 20120;
   b.y = 1040;
   b.radius = 40;
-  b.state = 1;
+  b.state = BOSS_FIGHTING_1;
   b.hp = b.max_hp = 256;
   b.behaviour = behaviour;
 }
@@ -185,7 +185,7 @@ class Stage4Bosses : public ::testing::Test {
     BossRecord& b = bosses[i];
     b.x = b.spawn_x = x;
     b.y = b.spawn_y = 1241;
-    b.state = 1;
+    b.state = BOSS_FIGHTING_1;
     b.radius = 40;
     b.hp = b.max_hp = 448;
     b.behaviour = behaviour;

@@ -19,10 +19,9 @@ own layer. So no two folders include each other.
 import os
 import re
 import sys
-import tempfile
 
-SOURCE_ENDINGS = ('.cpp', '.cc', '.c', '.h', '.hpp')
-SKIPPED_DIRS = {'.git', 'dat', 'fixtures', 'node_modules'}
+from check_support import main, run_cases, sources
+
 HOST_HEADERS = ('kit/kit_host.h', 'kit/replay.h')
 HOST_FOLDERS = ('core', 'app')
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
@@ -44,33 +43,21 @@ def read_layers(repository):
     return layers
 
 
-def source_files(repository, folders):
-    for folder in folders:
-        top = os.path.join(repository, folder)
-        for root, dirs, files in os.walk(top):
-            dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS and not d.startswith('build'))
-            for name in sorted(files):
-                if name.endswith(SOURCE_ENDINGS):
-                    yield folder, os.path.join(root, name)
-
-
-def faults(repository):
+def count_and_faults(repository):
     """(includes read, [fault line, ...])."""
     layers = read_layers(repository)
     rank = {folder: i for i, layer in enumerate(layers) for folder in layer}
     top = len(layers) - 1
     count = 0
     found = []
-    for folder, path in source_files(repository, rank):
-        with open(path, encoding='utf-8', errors='replace') as f:
-            text = f.read()
+    for folder, path, text in sources(repository, rank):
         for match in INCLUDE.finditer(text):
             header = match.group(1)
             target = header.split('/')[0] if '/' in header else None
             if target not in rank:
                 continue  # beside the file, or under an include folder of its own (tests/support)
             count += 1
-            where = f"{os.path.relpath(path, repository)}:{text.count(chr(10), 0, match.start()) + 1}"
+            where = f"{path}:{text.count(chr(10), 0, match.start()) + 1}"
             fault = None
             if target == folder:
                 continue
@@ -87,7 +74,7 @@ def faults(repository):
 
 
 def check(repository):
-    count, found = faults(repository)
+    count, found = count_and_faults(repository)
     for line in found:
         print(line)
     if not count:
@@ -118,25 +105,11 @@ SELF_TEST_CASES = [
 
 
 def self_test():
-    failed = 0
-    for what, path, header, expected in SELF_TEST_CASES:
-        with tempfile.TemporaryDirectory() as root:
-            with open(os.path.join(root, 'HACKING.md'), 'w', encoding='utf-8') as f:
-                f.write(SELF_TEST_LAYERS)
-            os.makedirs(os.path.join(root, os.path.dirname(path)))
-            with open(os.path.join(root, path), 'w', encoding='utf-8') as f:
-                f.write(f'#include <cstdio>\n\n#include "{header}"\n')
-            _, found = faults(root)
-        if len(found) != expected:
-            print(f"FAILED {what}: expected {expected} faults, got {found}")
-            failed += 1
-    print(f"{len(SELF_TEST_CASES)} cases, {failed} failed")
-    return 1 if failed else 0
+    return run_cases([(what, {'HACKING.md': SELF_TEST_LAYERS,
+                              path: f'#include <cstdio>\n\n#include "{header}"\n'}, expected)
+                      for what, path, header, expected in SELF_TEST_CASES],
+                     lambda root: count_and_faults(root)[1])
 
 
 if __name__ == '__main__':
-    if sys.argv[1:] == ['--self-test']:
-        sys.exit(self_test())
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    sys.exit(check(sys.argv[1]))
+    sys.exit(main(sys.argv, __doc__, check, self_test))

@@ -15,23 +15,14 @@ import os
 import re
 import sys
 
+from check_support import sources
+
 CATALOGUE = os.path.join('docs', 'kept.md')
 CODE_FOLDERS = ('kit', 'core', 'assets', 'audio', 'terrain', 'player', 'effect', 'enemy', 'boss',
                 'stage', 'scene', 'app')
 ROW = re.compile(r'^\|\s*`([a-z0-9-]+)`\s*\|.*\|\s*`(\w+)\.(\w+)`\s*\|\s*$')
 MARK = re.compile(r'\(kept:\s*([a-z0-9-]+)')
 TEST = re.compile(r'\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\)')
-
-
-def sources(repository, folders):
-    for folder in folders:
-        for root, dirs, files in os.walk(os.path.join(repository, folder)):
-            dirs[:] = sorted(d for d in dirs if d not in ('fixtures', 'corpus', 'regressions'))
-            for name in sorted(files):
-                if name.endswith(('.cpp', '.h')):
-                    path = os.path.join(root, name)
-                    with open(path, encoding='utf-8', errors='replace') as f:
-                        yield os.path.relpath(path, repository), f.read()
 
 
 def check(repository):
@@ -46,14 +37,14 @@ def check(repository):
         problems.append(f"{CATALOGUE}: {name} is listed twice")
 
     # Parameterised tests are named Prefix/Suite.Name/Param: the suite's own name counts.
-    tests = {f"{suite}.{name}" for _, text in sources(repository, ('tests',))
+    tests = {f"{suite}.{name}" for _, _, text in sources(repository, ('tests',))
              for suite, name in TEST.findall(text)}
     for name, test in rows:
         if test not in tests:
             problems.append(f"{CATALOGUE}: {name}: no test {test} in tests/")
 
     marked = {}
-    for path, text in sources(repository, CODE_FOLDERS):
+    for _, path, text in sources(repository, CODE_FOLDERS):
         for mark in MARK.findall(text):
             marked.setdefault(mark, path)
     for name in names:

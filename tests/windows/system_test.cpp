@@ -6,12 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/places.h"
 #include "kit/kit.h"
 #include "kit/kit_host.h"
 #include "kit/platform.h"
+
+// After the kit's headers: windows.h makes macros of names kit.h declares.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +85,56 @@ TEST(WindowsFiles, PlayerFoldersFollowTheEnvironment) {
   _wputenv_s(L"APPDATA", L"somewhere");
   ASSERT_TRUE(SettingsPath(path, sizeof path));
   EXPECT_TRUE(PathOf(path).is_absolute()) << path;
+  fs::remove_all(PathOf(root));
+}
+
+// What a player's file looks like after a save: the bytes exactly as given
+// (no CR added), an old file replaced (a plain rename on Windows refuses
+// to), folders made on the way, nothing left beside it; and where it cannot
+// be written, -1 with what was there untouched.
+TEST(WindowsFiles, SavedAtomically) {
+  std::string root = TempFolder("saved");
+  std::string folder = root + "/" + kJurgen + "/" + kUser;
+  std::string blocker = root + "/a-file";  // a file where a folder would have to be
+  std::ofstream(PathOf(blocker), std::ios::binary) << "kept\n";
+  std::string existing = folder + "/progress.ini";
+  fs::create_directories(PathOf(folder));
+  std::ofstream(PathOf(existing), std::ios::binary) << "old progress\n";
+  fs::create_directories(PathOf(folder + "/a-folder"));
+  struct Case {
+    std::string path, bytes;
+    int result;
+  } cases[] = {
+      {folder + "/new/" + kEmoji + "/settings.ini", "[display]\nscale = 2\n", 0},
+      {existing, "reached = 3\r\nlast line\n", 0},
+      {folder + "/empty.ini", "", 0},
+      {folder + "/a-folder", "text\n", -1},
+      {blocker + "/settings.ini", "text\n", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(SaveFileAtomically(c.path.c_str(), c.bytes.data(), (int)c.bytes.size()), c.result);
+    if (c.result == 0) {
+      std::ifstream in(PathOf(c.path), std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(PathOf(root)))
+      EXPECT_EQ(Utf8(entry.path()).find(".tmp"), std::string::npos) << Utf8(entry.path());
+  }
+  EXPECT_TRUE(fs::is_directory(PathOf(folder + "/a-folder")));
+  std::ifstream kept(PathOf(blocker), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+  // A save over a file the player has open elsewhere without letting it be
+  // replaced (an editor, a backup tool) fails and keeps the file as it was.
+  HANDLE held = CreateFileW(PathOf(existing).wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(SaveFileAtomically(existing.c_str(), "lost\n", 5), -1);
+  CloseHandle(held);
+  std::ifstream after(PathOf(existing), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "reached = 3\r\nlast line\n");
+  for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(folder)))
+    EXPECT_EQ(Utf8(entry.path()).find(".tmp"), std::string::npos) << Utf8(entry.path());
   fs::remove_all(PathOf(root));
 }
 

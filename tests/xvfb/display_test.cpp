@@ -92,12 +92,12 @@ Grab GrabWindow() {
 
 class WindowTest : public ::testing::Test {
  protected:
-  void Open(int scale, int smooth) {
+  void Open(int scale, int filter) {
     dir_ = TestDir();
     KitHostConfig config;
     config.data_root = dir_.c_str();
     config.scale = scale;
-    config.smooth = smooth;
+    config.filter = filter;
     KitConfigure(config);
     ChangeWindowMode(1);
     ASSERT_EQ(StartKit(), 0);
@@ -119,7 +119,7 @@ TEST_F(WindowTest, TheScaleSetsTheWindowSizeAsFarAsTheScreenAllows) {
   } cases[] = {{1, 640, 480}, {2, 1280, 960}, {3, 1280, 960}, {4, 1280, 960}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
-    Open(c.scale, 0);
+    Open(c.scale, KIT_FILTER_SHARP);
     SDL_Rect x = XGeometry(screen.window);
     EXPECT_EQ(x.w, c.w);
     EXPECT_EQ(x.h, c.h);
@@ -135,8 +135,8 @@ TEST_F(WindowTest, TheScaleSetsTheWindowSizeAsFarAsTheScreenAllows) {
 // black line at x = 100, shown in a window the player made 1400 x 1000.
 class ResizedWindowTest : public WindowTest {
  protected:
-  Grab Show(int smooth) {
-    Open(1, smooth);
+  Grab Show(int filter) {
+    Open(1, filter);
     int image = LoadImage(MakePng(dir_ + "/halves.png", 640, 480, [](int x, int) -> uint32_t {
                             if (x == 100) return 0xFF000000;
                             return x < 320 ? 0xFFFFFFFF : 0xFFFF0000;
@@ -164,10 +164,10 @@ class ResizedWindowTest : public WindowTest {
 
 const Rgb kBlack = {0, 0, 0}, kWhite = {255, 255, 255}, kRed = {255, 0, 0};
 
-// Sharp: twice the picture (1280 x 960) centred at (60, 20), every source
+// Pixel: twice the picture (1280 x 960) centred at (60, 20), every source
 // pixel two by two screen pixels, black bars all round.
-TEST_F(ResizedWindowTest, SharpShowsAWholeMultipleWithCrispPixels) {
-  Grab g = Show(0);
+TEST_F(ResizedWindowTest, PixelShowsAWholeMultipleWithCrispPixels) {
+  Grab g = Show(KIT_FILTER_PIXEL);
   ASSERT_EQ(g.w, 1400);
 
   for (int y : {0, 19, 980, 999}) EXPECT_TRUE(Near(g.At(700, y), kBlack)) << "bar row " << y;
@@ -189,7 +189,7 @@ TEST_F(ResizedWindowTest, SharpShowsAWholeMultipleWithCrispPixels) {
 // Smooth: the picture fills the height (1333 x 1000 at x = 33), filtered, so
 // the thin line is spread over shades of grey.
 TEST_F(ResizedWindowTest, SmoothFillsTheWindowAtTheAspect) {
-  Grab g = Show(1);
+  Grab g = Show(KIT_FILTER_SMOOTH);
   ASSERT_EQ(g.w, 1400);
   EXPECT_TRUE(Near(g.At(31, 500), kBlack));
   EXPECT_TRUE(Near(g.At(36, 0), kWhite));
@@ -204,6 +204,96 @@ TEST_F(ResizedWindowTest, SmoothFillsTheWindowAtTheAspect) {
   }
   EXPECT_GE(greys, 1) << "no shading: not filtered";
   EXPECT_LT(darkest, 128) << "the line is lost";
+}
+
+// The thin line's columns across row 500 of the window: how dark it gets and
+// how many shades of grey spread it.
+struct LineProfile {
+  int darkest = 255, greys = 0;
+};
+LineProfile ProfileOfTheLine(const Grab& g) {
+  LineProfile p;
+  for (int x = 230; x < 256; x++) {
+    Rgb c = g.At(x, 500);
+    if (c.r > 20 && c.r < 235) p.greys++;
+    p.darkest = std::min(p.darkest, c.r);
+  }
+  return p;
+}
+
+// Sharp: the picture fills the height as smooth does (1333 x 1000 at x = 33),
+// but from three times the picture with crisp pixels, so the thin line keeps
+// a black core and fewer greys than smooth gives it.
+TEST_F(ResizedWindowTest, SharpFillsTheWindowAndStaysCrisperThanSmooth) {
+  Grab sharp = Show(KIT_FILTER_SHARP);
+  ASSERT_EQ(sharp.w, 1400);
+  EXPECT_TRUE(Near(sharp.At(31, 500), kBlack));
+  EXPECT_TRUE(Near(sharp.At(36, 0), kWhite));
+  EXPECT_TRUE(Near(sharp.At(36, 999), kWhite));
+  EXPECT_TRUE(Near(sharp.At(1363, 500), kRed));
+  EXPECT_TRUE(Near(sharp.At(1368, 500), kBlack));
+  KitEnd();
+  Grab smooth = Show(KIT_FILTER_SMOOTH);
+  LineProfile s = ProfileOfTheLine(sharp), m = ProfileOfTheLine(smooth);
+  EXPECT_LT(s.darkest, 20) << "sharp loses the line's core";
+  EXPECT_LT(s.darkest, m.darkest);
+  EXPECT_LE(s.greys, m.greys);
+}
+
+// Full screen on the screen the test runs on (under a window manager): the
+// picture is as high as the screen, 4:3, centred, and sharp.
+TEST_F(WindowTest, FullScreenFillsTheScreensHeight) {
+  dir_ = TestDir();
+  KitHostConfig config;
+  config.data_root = dir_.c_str();
+  KitConfigure(config);
+  ChangeWindowMode(0);
+  ASSERT_EQ(StartKit(), 0);
+  ASSERT_EQ(SetDrawTargetBack(-2), 0);
+  Display* display = XDisplayOf(screen.window);
+  ASSERT_NE(display, nullptr);
+  int screen_w = DisplayWidth(display, DefaultScreen(display)), screen_h = DisplayHeight(display, DefaultScreen(display));
+  struct Case {
+    int screen_w, screen_h;
+    SDL_Rect picture;
+  } cases[] = {{1366, 768, {171, 0, 1024, 768}}, {1920, 1080, {240, 0, 1440, 1080}}};
+  const Case* c = nullptr;
+  for (const Case& k : cases)
+    if (k.screen_w == screen_w && k.screen_h == screen_h) c = &k;
+  if (!c) GTEST_SKIP() << "not a screen of the table: " << screen_w << "x" << screen_h;
+  int image = LoadImage(MakePng(dir_ + "/halves.png", 640, 480, [](int x, int) -> uint32_t {
+                          if (x == 100) return 0xFF000000;
+                          return x < 320 ? 0xFFFFFFFF : 0xFFFF0000;
+                        }).c_str(),
+                        0);
+  // The window manager takes a moment to give the window the whole screen.
+  SDL_Rect at = {};
+  for (int tries = 0; tries < 100 && (at.w != screen_w || at.h != screen_h); tries++) {
+    PumpMessages();
+    ClearScreen();
+    DrawImage(0, 0, image, 0);
+    FlipScreen();
+    Settle();
+    at = XGeometry(screen.window);
+  }
+  ASSERT_EQ(at.w, screen_w);
+  ASSERT_EQ(at.h, screen_h);
+  Grab g = GrabWindow();
+  // The picture's edges: across the middle row, then down a white column.
+  int left = g.w, right = -1, top = g.h, bottom = -1;
+  for (int x = 0; x < g.w; x++)
+    if (!Near(g.At(x, g.h / 2), kBlack, 40)) left = std::min(left, x), right = std::max(right, x);
+  ASSERT_GE(right, left);
+  for (int y = 0; y < g.h; y++)
+    if (!Near(g.At(left + 8, y), kBlack, 40)) top = std::min(top, y), bottom = std::max(bottom, y);
+  EXPECT_NEAR(left, c->picture.x, 1);
+  EXPECT_NEAR(right - left + 1, c->picture.w, 2);
+  EXPECT_EQ(top, c->picture.y);
+  EXPECT_EQ(bottom - top + 1, c->picture.h);
+  // Source column 100 keeps a black core, one screen column at least.
+  int core = 0;
+  for (int x = left; x < left + c->picture.w / 4; x++) core += Near(g.At(x, c->picture.h / 2), kBlack, 20);
+  EXPECT_GE(core, 1);
 }
 
 void PressKey(SDL_Scancode code, Uint16 mod, Uint8 repeat = 0) {
@@ -226,7 +316,7 @@ bool FullScreen() {
 // F11 and Alt+Enter switch in and out of borderless full screen whenever
 // they are pressed; Enter alone, or a key held down and repeating, does not.
 TEST_F(WindowTest, F11AndAltEnterToggleFullScreen) {
-  Open(1, 0);
+  Open(1, KIT_FILTER_SHARP);
   ASSERT_FALSE(FullScreen());
   struct Step {
     SDL_Scancode code;
@@ -250,6 +340,21 @@ TEST_F(WindowTest, F11AndAltEnterToggleFullScreen) {
   // Drawing goes on through the switches.
   ClearScreen();
   EXPECT_EQ(FlipScreen(), 0);
+}
+
+// The scale changed while the game runs: the window takes the new size at
+// once, as far as the screen allows.
+TEST_F(WindowTest, TheScaleChangesTheWindowAtOnce) {
+  Open(1, KIT_FILTER_SHARP);
+  for (int scale : {2, 1, 4}) {
+    SCOPED_TRACE(scale);
+    ASSERT_EQ(SetWindowScale(scale), 0);
+    Settle();
+    SDL_Rect x = XGeometry(screen.window);
+    EXPECT_EQ(x.w, scale == 1 ? 640 : 1280);
+    EXPECT_EQ(x.h, scale == 1 ? 480 : 960);
+  }
+  EXPECT_EQ(SetWindowScale(5), -1);
 }
 
 // Started full screen, a toggle gives the window of the scale's size.

@@ -45,7 +45,7 @@ if [ -f build-windows/CMakeCache.txt ] && ! grep -q "$prefix" build-windows/CMak
 fi
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$root/dist/windows/toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRELVANE_DATA=OFF -DGRELVANE_DATA_DIR="$data" -DGRELVANE_TESTS=$tests
-cmake --build build-windows -j2
+cmake --build build-windows -j"$(nproc)"
 
 # The zip a player downloads: the program (its debugging symbols left out),
 # the data, the fonts, a README and the licences of what is built in.

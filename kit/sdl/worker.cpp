@@ -203,8 +203,10 @@ void StopWorker() {
   thread_refused = false;
   quitting = false;
   if (!ours) return;  // a child keeps the copies it must not touch
-  SDL_DestroyCond(changed);
-  SDL_DestroyMutex(lock);
+  // Only what was made: SDL on Windows picks its locks' kind at the first
+  // one made, and destroying a null one before that calls through nothing.
+  if (changed) SDL_DestroyCond(changed);
+  if (lock) SDL_DestroyMutex(lock);
   changed = nullptr;
   lock = nullptr;
 }

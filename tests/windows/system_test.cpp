@@ -36,6 +36,12 @@ std::string Utf8(const fs::path& path) {
 
 fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
+// The file's bytes, closed again (Windows removes no file held open).
+std::string Contents(const std::string& utf8) {
+  std::ifstream in(PathOf(utf8), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A fresh folder under the system's temporary one.
 std::string TempFolder(const char* name) {
   fs::path dir = fs::temp_directory_path() / ("grelvane-" + std::string(name));
@@ -115,15 +121,14 @@ TEST(WindowsFiles, SavedAtomically) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(SaveFileAtomically(c.path.c_str(), c.bytes.data(), (int)c.bytes.size()), c.result);
     if (c.result == 0) {
-      std::ifstream in(PathOf(c.path), std::ios::binary);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes);
+      EXPECT_EQ(Contents(c.path), c.bytes);
     }
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(PathOf(root)))
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(PathOf(root))) {
       EXPECT_EQ(Utf8(entry.path()).find(".tmp"), std::string::npos) << Utf8(entry.path());
+    }
   }
   EXPECT_TRUE(fs::is_directory(PathOf(folder + "/a-folder")));
-  std::ifstream kept(PathOf(blocker), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+  EXPECT_EQ(Contents(blocker), "kept\n");
   // A save over a file the player has open elsewhere without letting it be
   // replaced (an editor, a backup tool) fails and keeps the file as it was.
   HANDLE held = CreateFileW(PathOf(existing).wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -131,10 +136,10 @@ TEST(WindowsFiles, SavedAtomically) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(SaveFileAtomically(existing.c_str(), "lost\n", 5), -1);
   CloseHandle(held);
-  std::ifstream after(PathOf(existing), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "reached = 3\r\nlast line\n");
-  for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(folder)))
+  EXPECT_EQ(Contents(existing), "reached = 3\r\nlast line\n");
+  for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(folder))) {
     EXPECT_EQ(Utf8(entry.path()).find(".tmp"), std::string::npos) << Utf8(entry.path());
+  }
   fs::remove_all(PathOf(root));
 }
 

@@ -84,11 +84,14 @@ wineboot >/dev/null 2>&1
 # program run beside the Linux one: the test checks the Windows run, and
 # fails when its trace differs from the Linux build's by a byte. (Those that
 # move the player's folders with XDG variables are left to Linux: Wine sets
-# %APPDATA% itself.)
+# %APPDATA% itself. So is the timings log's processor time: Windows counts a
+# thread's time in whole ticks of its clock (10 or 15.6 ms), so a frame's
+# share cannot be held to its real time there.)
 linux="${GRELVANE_LINUX_BUILD:-$root/build}"
 (cd "$linux" &&
  GRELVANE_TEST_PROGRAM="$root/tests/windows/same_as_linux.sh" GRELVANE_LINUX_PROGRAM="$linux/grelvane" \
  GRELVANE_WINDOWS_PROGRAM="$root/build-windows/grelvane.exe" \
- ctest --output-on-failure -j2 \
-   -R '^(FullGame|HondraReplay|EffectsReplay|EnemyReplay|PlayerReplay|SceneReplay|AssistReplay|GameOptions|MusicReplay|Program|Autoplay)\.')
+ ctest --output-on-failure -j"$(nproc)" \
+   -R '^(FullGame|HondraReplay|EffectsReplay|EnemyReplay|PlayerReplay|SceneReplay|AssistReplay|ReplayConditions|GameOptions|MusicReplay|Program|ProgressOnDisk|Autoplay)\.' \
+   -E '^(Program\.TimingsGiveALinePerFrameAndLeaveTheTraceAlone|ProgressOnDisk\.StartStageNeedsTheStageReached)$')
 echo "windows: the Windows build's tests passed under Wine"

@@ -9,7 +9,8 @@
 # KEY taken from their recipe (scripts/windows-libs.sh, the toolchain file and
 # the compiler's version), so a change to any of them builds them again.
 # The generated data tree comes from the Linux build in build/ unless
-# GRELVANE_DATA_DIR names another folder holding dat/.
+# GRELVANE_DATA_DIR names another folder holding dat/. The tests compare with
+# the Linux build in build/ (GRELVANE_LINUX_BUILD names another).
 set -e
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -79,7 +80,8 @@ trap 'wineserver -k' EXIT
 # Wine's own services started here, not by the first test: ctest waits for
 # every process holding a test's output, and they would hold it to the end.
 wineboot >/dev/null 2>&1
-(cd build-windows && ctest --output-on-failure)
+linux="${GRELVANE_LINUX_BUILD:-$root/build}"
+(cd build-windows && GRELVANE_LINUX_PROGRAM="$linux/grelvane" ctest --output-on-failure -j"$(nproc)")
 # The Linux build's tests that run the program on replays, with the Windows
 # program run beside the Linux one: the test checks the Windows run, and
 # fails when its trace differs from the Linux build's by a byte. (Those that
@@ -87,7 +89,6 @@ wineboot >/dev/null 2>&1
 # %APPDATA% itself. So is the timings log's processor time: Windows counts a
 # thread's time in whole ticks of its clock (10 or 15.6 ms), so a frame's
 # share cannot be held to its real time there.)
-linux="${GRELVANE_LINUX_BUILD:-$root/build}"
 (cd "$linux" &&
  GRELVANE_TEST_PROGRAM="$root/tests/windows/same_as_linux.sh" GRELVANE_LINUX_PROGRAM="$linux/grelvane" \
  GRELVANE_WINDOWS_PROGRAM="$root/build-windows/grelvane.exe" \

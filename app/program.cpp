@@ -202,13 +202,7 @@ void StartRecording(const char* path, uint32_t seed) {
 // command line chose for this run in force instead.
 static Settings SettingsInForce() {
   Settings s = settings;
-  s.language = game_options.language;
-  s.speed = game_options.speed;
-  s.start_stage = game_options.start_stage;
-  s.timer = game_options.timer;
-  s.invincible = game_options.invincible;
-  s.specials = game_options.specials;
-  s.calm = game_options.calm;
+  TakeGameOptions(game_options, &s);
   return s;
 }
 
@@ -283,9 +277,25 @@ int RunOneFrame(FILE* trace, long long frame) {
   return 0;
 }
 
-static void RunLoop(FILE* trace) {
-  for (long long frame = 0; !RunOneFrame(trace, frame);)
-    if (pass_ran_frame && RunIsOver(++frame)) break;
+// The run the kit's frame loop drives: its trace and the frames done.
+struct Run {
+  FILE* trace;
+  long long frames_done;
+};
+
+// A still frame of the options screen counts for nothing.
+static int RunLoopFrame(void* context) {
+  Run* run = (Run*)context;
+  if (RunOneFrame(run->trace, run->frames_done)) return 1;
+  return pass_ran_frame && RunIsOver(++run->frames_done);
+}
+
+static void EndRun(void* context) {
+  Run* run = (Run*)context;
+  if (run->trace) fclose(run->trace);
+  CloseTimingLog();
+  KitEnd();
+  playing = nullptr, recording = false;
 }
 
 static int StartKit();  // below, beside the real program's start
@@ -432,10 +442,8 @@ int GameMain(int argc, char** argv) {
   if (options.trace_path && !(trace = KitOpenFile(options.trace_path, "w")))
     fprintf(stderr, "grelvane: cannot write trace %s\n", options.trace_path);
 
-  RunLoop(trace);
-  if (trace) fclose(trace);
-  CloseTimingLog();
-  KitEnd();
-  playing = nullptr, recording = false;
+  static Run run;
+  run = {trace, 0};
+  KitRunFrames(RunLoopFrame, EndRun, &run);
   return 0;
 }

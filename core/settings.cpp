@@ -72,14 +72,18 @@ Settings DefaultSettings() {
   s.music = 100;
   s.effects = 100;
   s.bindings = KitDefaultBindings();
-  s.language = kDefaultGameOptions.language;
-  s.speed = kDefaultGameOptions.speed;
-  s.start_stage = kDefaultGameOptions.start_stage;
-  s.timer = kDefaultGameOptions.timer;
-  s.invincible = kDefaultGameOptions.invincible;
-  s.specials = kDefaultGameOptions.specials;
-  s.calm = kDefaultGameOptions.calm;
+  TakeGameOptions(kDefaultGameOptions, &s);
   return s;
+}
+
+void TakeGameOptions(const GameOptions& from, Settings* to) {
+  to->language = from.language;
+  to->speed = from.speed;
+  to->start_stage = from.start_stage;
+  to->timer = from.timer;
+  to->invincible = from.invincible;
+  to->specials = from.specials;
+  to->calm = from.calm;
 }
 
 // ---- small text helpers (ASCII only: the file's names are ASCII) -----------------

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 
+#include "core/game_options.h"
 #include "kit/kit.h"
 
 enum SettingsMode { MODE_ASK = 0, MODE_WINDOW = 1, MODE_FULLSCREEN = 2 };
@@ -61,6 +62,9 @@ struct SettingsReport {
 };
 
 Settings DefaultSettings();
+// The settings the game options stand for (language, speed, start stage,
+// timer, assists) set from them.
+void TakeGameOptions(const GameOptions& from, Settings* to);
 
 // Applies `length` bytes of settings text over `settings` (normally the
 // defaults); every line it cannot use is left out and noted in `report`.

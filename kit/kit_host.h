@@ -79,6 +79,13 @@ void KitRestoreState(const KitState* in);
 // 0 on success.
 int KitSaveScreenshot(const char* png_path);
 
+// The program's frame loop: `frame` once a frame until it returns non-zero,
+// then `end`, each given `context`. On the desktop a plain loop, the game
+// pacing its own frames, that returns after `end`. In a browser the page's
+// animation frames call `frame` (as many a second as the game's pacing asks
+// for; a headless run as fast as the page allows), and this returns at once.
+void KitRunFrames(int (*frame)(void* context), void (*end)(void* context), void* context);
+
 // ---- the system under the program ----------------------------------------------
 // Paths are UTF-8 on every system.
 // First thing in main. The arguments become UTF-8 (on Windows read again

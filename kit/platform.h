@@ -1,14 +1,19 @@
 // What the kit asks of the system under it. Each answer lives in the files of
-// one folder per system, kit/linux/ or kit/windows/, and the build compiles
-// one folder; everything else in the kit is the same on every system. Paths
-// are UTF-8 throughout. Internal to the kit (the calls the program's entry
-// needs are passed on in kit_host.h, KitOpenFile in kit.h).
+// one folder per system, kit/linux/, kit/windows/ or kit/web/ (the browser),
+// and the build compiles one folder; everything else in the kit is the same
+// on every system, the CP932 codec included (kit/common/text.cpp, its tables
+// made at build time). Paths are UTF-8 throughout. Internal to the kit (the
+// calls the program's entry needs are passed on in kit_host.h, KitOpenFile in
+// kit.h).
 //
 //   files.cpp   files, folders, the program's folder, the player's folders,
 //               the process
-//   cp932.cpp   the CP932 <-> UTF-8 codec (kit_common.h declares it)
 //   memory.cpp  the picture heap (sdl_internal.h declares it)
 //   fonts.cpp   finding a font file by family
+//
+// The browser also runs the program differently: the page calls the frames
+// and no frame may sleep, so kit/web/ has its own frames.cpp, clock.cpp and
+// message_box.cpp in place of the desktop's (dist/web/web.cmake names them).
 #pragma once
 
 #include <string>

@@ -20,12 +20,9 @@ $SUDO apt-get install -y -q --no-install-recommends \
 # pyflakes reads tools/*.py for unused imports and undefined names.
 $SUDO apt-get install -y -q --no-install-recommends python3-pyflakes
 
-# --- the Windows build (scripts/windows.sh) ------------------------------------
-# MinGW-w64 cross-compiles the game and the static libraries it links, which
-# are built from Debian's own source packages (so apt needs a deb-src entry for
-# the same archive as the binary one); Wine runs the result for the tests;
-# nasm assembles libjpeg-turbo's SIMD code; zip packs what a player downloads.
-if [ "${1:-}" = windows ]; then
+# Debian's source packages, for the builds that make their own libraries from
+# them: a deb-src entry for the same archive as the binary one.
+add_deb_src() {
   src=/etc/apt/sources.list.d/grelvane-deb-src
   if [ ! -e "$src.sources" ] && [ ! -e "$src.list" ]; then
     if [ -e /etc/apt/sources.list.d/debian.sources ]; then
@@ -35,6 +32,15 @@ if [ "${1:-}" = windows ]; then
     fi
     $SUDO apt-get update -q
   fi
+}
+
+# --- the Windows build (scripts/windows.sh) ------------------------------------
+# MinGW-w64 cross-compiles the game and the static libraries it links, which
+# are built from Debian's own source packages (so apt needs a deb-src entry for
+# the same archive as the binary one); Wine runs the result for the tests;
+# nasm assembles libjpeg-turbo's SIMD code; zip packs what a player downloads.
+if [ "${1:-}" = windows ]; then
+  add_deb_src
   $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
     mingw-w64 wine wine64 nasm zip dpkg-dev
 fi
@@ -43,3 +49,14 @@ fi
 # desktop has one (full screen is asked of it), and real key presses sent to
 # the game's window through the X server's test extension.
 $SUDO apt-get install -y -q --no-install-recommends openbox libxtst-dev
+
+# --- the browser build (scripts/web.sh) -------------------------------------------
+# emscripten builds the game and its libraries, which come from Debian's own
+# source packages (dpkg-dev unpacks them); fontTools cuts the fonts down to the
+# characters the game shows; chromium runs the page in the browser test, driven
+# by npm's puppeteer-core (which scripts/web.sh installs).
+if [ "${1:-}" = web ]; then
+  add_deb_src
+  $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
+    emscripten dpkg-dev python3-fonttools chromium
+fi

@@ -25,10 +25,27 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DGRELVANE_FUZZ=ON -DGRELVANE_DATA=OFF
 cmake --build build-fuzz -j"$jobs"
 (cd build-fuzz && ctest --output-on-failure --timeout 1500 -j"$jobs")
-# --- the Windows build (scripts/windows.sh) ----------------------------------------
-# Cross-built with MinGW-w64 (the libraries once, cached outside the
-# checkout), packed, and tested under Wine: its own tests, and the replay
-# tests above run with the Windows program, its traces equal to the Linux
-# build's byte for byte.
-sh scripts/windows.sh test
-echo "all tests passed (normal, sanitized, fuzz and Windows builds)"
+
+# --- the browser build (scripts/web.sh) ------------------------------------------
+# Built with emscripten (its libraries once per machine, into a cache: about 11
+# minutes the first time), then played in Debian's chromium: the full-game
+# replay headless in the page against the desktop build's trace; the title,
+# stage 1 and stage 4 at the page's own pace; the sound after the click, the
+# game standing still in a hidden tab, a pad, the page's Options button, and
+# the player's files kept across a reload.
+start=$(date +%s)
+GRELVANE_DATA_DIR="$PWD/build" GRELVANE_DESKTOP_BIN="$PWD/build/grelvane" sh scripts/web.sh test
+echo "the browser build and its test passed in $(( $(date +%s) - start )) s"
+# --- end of the browser build ----------------------------------------------------
+
+# --- the Windows build (scripts/windows.sh) --------------------------------------
+# Cross-built with MinGW-w64 (its libraries once per machine, into a cache:
+# about 8 minutes the first time on a busy machine), packed, and tested under
+# Wine: its own tests, the whole game drawn against the Linux build's trace
+# and pictures, and the replay tests above run with the Windows program, its
+# traces equal to the Linux build's byte for byte.
+start=$(date +%s)
+GRELVANE_DATA_DIR="$PWD/build" GRELVANE_LINUX_BUILD="$PWD/build" sh scripts/windows.sh test
+echo "the Windows build and its tests passed in $(( $(date +%s) - start )) s"
+# --- end of the Windows build ----------------------------------------------------
+echo "all tests passed (normal, sanitized, fuzz, browser and Windows builds)"

@@ -89,6 +89,17 @@ int WindowScale(int wanted, int usable_w, int usable_h);
 // Reads back-buffer pixels as 0xAARRGGBB. 0 on success.
 int ReadBackBuffer(int x, int y, int w, int h, uint32_t* argb);
 
+// The picture of the frame finished and laid on the window ahead of the
+// present, which then only hands it over (see SleepMilliseconds).
+void FinishDrawing();
+
+// ---- clock (clock.cpp) ----
+// The clock's zero, as the kit starts: the virtual clock at 0, the real one now.
+void StartClock();
+// In a window, after a still frame (FlipScreenStill): the wait that keeps
+// such frames a sixtieth of a second apart.
+void PaceStillFrame();
+
 // The sound part starts and stops the audio device with the kit.
 void KitSoundInit(int headless);
 void KitSoundQuit();

@@ -272,6 +272,114 @@ static int SDLCALL DecodePieces(void*) {
   }
 }
 
+// Without a thread of its own (in a browser), a piece is decoded on the game's
+// thread instead, a slice of a few milliseconds a frame, so that no frame
+// waits for a whole piece; it joins its sound a second or two later. Its
+// samples go through an audio stream into the device's format as they come.
+enum { SLICE_MS = 4, SLICE_READ = 16384 };
+struct SlicedDecode {
+  DecodeJob* job;  // the job being decoded, null for none
+  OggVorbis_File file;
+  SDL_AudioStream* stream;
+  Uint8* samples;
+  size_t used, size;
+};
+static SlicedDecode sliced;
+
+static void EndSlicedDecode(bool whole) {
+  std::lock_guard<std::mutex> lock(decode_lock);
+  DecodeJob* job = sliced.job;
+  if (!whole) {
+    SDL_free(sliced.samples);
+    sliced.samples = nullptr;
+  }
+  job->samples = sliced.samples;
+  job->bytes = (Uint32)sliced.used;
+  job->state = DECODE_DONE;
+  decodes_done++;
+  if (sliced.stream) SDL_FreeAudioStream(sliced.stream);
+  ov_clear(&sliced.file);
+  sliced = {};
+}
+
+// What the stream holds so far, added to the piece's samples.
+static bool DrainStream() {
+  for (;;) {
+    int ready = SDL_AudioStreamAvailable(sliced.stream);
+    if (ready <= 0) return true;
+    if (sliced.used + (size_t)ready > sliced.size) {
+      size_t size = sliced.size * 2 > sliced.used + (size_t)ready ? sliced.size * 2 : sliced.used + (size_t)ready;
+      Uint8* grown = (Uint8*)SDL_realloc(sliced.samples, size);
+      if (!grown) return false;
+      sliced.samples = grown;
+      sliced.size = size;
+    }
+    int got = SDL_AudioStreamGet(sliced.stream, sliced.samples + sliced.used, ready);
+    if (got < 0) return false;
+    sliced.used += (size_t)got;
+  }
+}
+
+static bool StartSlicedDecode(DecodeJob* job) {
+  sliced = {};
+  sliced.job = job;
+  FILE* file = KitOpenFile(job->path, "rb");
+  if (!file || ov_open(file, &sliced.file, nullptr, 0) != 0) {  // the file is the decoder's once it opens
+    if (file) fclose(file);
+    memset(&sliced.file, 0, sizeof sliced.file);
+    return false;
+  }
+  vorbis_info* info = ov_info(&sliced.file, -1);
+  if (!info || info->channels <= 0 || info->rate <= 0) return false;
+  sliced.stream = SDL_NewAudioStream(AUDIO_S16SYS, (Uint8)info->channels, (int)info->rate, output_format,
+                                     (Uint8)output_channels, output_rate);
+  if (!sliced.stream) return false;
+  ogg_int64_t frames = ov_pcm_total(&sliced.file, -1);
+  double ratio = (double)output_rate / info->rate;
+  sliced.size = frames > 0 ? (size_t)(frames * ratio + 4096) * (size_t)frame_bytes : 65536;
+  sliced.samples = (Uint8*)SDL_malloc(sliced.size);
+  return sliced.samples != nullptr;
+}
+
+// Once a frame when there is no decoder thread: the oldest waiting piece
+// decoded on for a slice of time.
+static void DecodeSlice() {
+  if (!sliced.job) {
+    DecodeJob* next = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(decode_lock);
+      for (DecodeJob& job : decode_jobs)
+        if (job.state == DECODE_WAITING && (!next || job.order < next->order)) next = &job;
+      if (!next) return;
+      next->state = DECODE_RUNNING;
+    }
+    if (!StartSlicedDecode(next)) {
+      EndSlicedDecode(false);
+      return;
+    }
+  }
+  Uint64 end = SDL_GetPerformanceCounter() + SDL_GetPerformanceFrequency() * SLICE_MS / 1000;
+  char pcm[SLICE_READ];
+  while (SDL_GetPerformanceCounter() < end) {
+    int section = 0;
+    long got = ov_read(&sliced.file, pcm, sizeof pcm, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+    if (got == OV_HOLE) continue;  // a gap in the stream: go on past it
+    if (got < 0) {
+      EndSlicedDecode(false);
+      return;
+    }
+    if (got == 0) {
+      bool whole = SDL_AudioStreamFlush(sliced.stream) == 0 && DrainStream() && sliced.used > 0;
+      EndSlicedDecode(whole);
+      return;
+    }
+    if (SDL_AudioStreamPut(sliced.stream, pcm, (int)got) != 0 || !DrainStream()) {
+      EndSlicedDecode(false);
+      return;
+    }
+  }
+}
+
 static void StopDecoder();
 
 static void StartDecoder() {
@@ -280,12 +388,20 @@ static void StartDecoder() {
   decoder_quit = false;
   decodes_done = 0;
   decoder = SDL_CreateThread(DecodePieces, "music decoder", nullptr);
-  if (!decoder) fprintf(stderr, "grelvane: music is decoded as it loads (%s)\n", SDL_GetError());
+  if (!decoder) fprintf(stderr, "grelvane: music is decoded a slice a frame (%s)\n", SDL_GetError());
 }
 
 // Lets the piece being decoded finish, then frees what no sound took.
 static void StopDecoder() {
-  if (!decoder) return;
+  if (sliced.job) EndSlicedDecode(false);
+  if (!decoder) {
+    for (DecodeJob& job : decode_jobs) {
+      SDL_free(job.samples);
+      job = {};
+    }
+    decodes_done = 0;
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(decode_lock);
     decoder_quit = true;
@@ -433,7 +549,10 @@ static void CollectDecodedPieces() {
   }
 }
 
-void KitSoundFrame() { CollectDecodedPieces(); }
+void KitSoundFrame() {
+  if (audio_open && !decoder) DecodeSlice();
+  CollectDecodedPieces();
+}
 
 static bool DecodeJobFree(const Sound& slot) {
   std::lock_guard<std::mutex> lock(decode_lock);

@@ -2,8 +2,6 @@
 // scaled with its aspect kept, events, the clock, and screenshots.
 #include <SDL_image.h>
 
-#include <sched.h>
-
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -19,18 +17,10 @@ SdlScreen screen;
 static int windowed;              // ChangeWindowMode(1): a window instead of full screen
 static char title[256] = "Grelvane";  // UTF-8
 static int window_closed;
-static unsigned virtual_clock_ms;   // headless: moved by SleepMilliseconds only
-static long long clock_origin_ns;   // in a window: the real clock's zero
 static bool composed;               // this frame's picture is laid on the window already
 
 static void ShowFullScreen(bool full);
 static void DropEnlarged();
-
-static long long MonotonicNanoseconds() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (long long)t.tv_sec * 1000000000 + t.tv_nsec;
-}
 
 int ChangeWindowMode(int window) {
   windowed = window ? 1 : 0;
@@ -159,8 +149,7 @@ int KitInit() {
   }
   draw_state = {BLEND_NONE, 0, 255, 255, 255, 0};
   window_closed = 0;
-  virtual_clock_ms = 0;
-  clock_origin_ns = MonotonicNanoseconds();
+  StartClock();
   InitInput();
   KitSoundInit(screen.headless);
   ClearScreen();
@@ -363,12 +352,7 @@ int FlipScreenStill() {
     if (screen.window) Present();
     else SDL_RenderFlush(screen.renderer);
   }
-  if (screen.window) {
-    static long long last_still_ns;
-    long long due = last_still_ns + 1000000000LL / 60, now = MonotonicNanoseconds();
-    if (now < due && due - now < 1000000000LL / 30) SDL_Delay((Uint32)((due - now) / 1000000));
-    last_still_ns = MonotonicNanoseconds();
-  }
+  if (screen.window) PaceStillFrame();
   KitRestartFrameTiming();
   return 0;
 }
@@ -393,16 +377,6 @@ int KitSaveScreenshot(const char* png_path) {
   return result == 0 ? 0 : -1;
 }
 
-// ---- time ------------------------------------------------------------------------
-
-int GetMilliseconds(int) {
-  if (KitConfig().headless) return (int)virtual_clock_ms;
-  return (int)((MonotonicNanoseconds() - clock_origin_ns) / 1000000);
-}
-
-void KitSaveBackendState(KitState* out) { out->clock_ms = virtual_clock_ms; }
-void KitRestoreBackendState(const KitState* in) { virtual_clock_ms = (unsigned)in->clock_ms; }
-
 // The frame's drawing is queued in the renderer (and in a software OpenGL
 // driver, further still) until something needs its pixels. The pacing's wait
 // comes after all of a frame's drawing and just before its present, so the
@@ -410,7 +384,7 @@ void KitRestoreBackendState(const KitState* in) { virtual_clock_ms = (unsigned)i
 // the window, and reading one pixel back makes all of it happen now. The
 // present then has only the finished picture to show, and the moment it
 // appears no longer moves with how much the frame drew.
-static void FinishDrawing() {
+void FinishDrawing() {
   if (!screen.window || !CanDraw()) return;
   DrawDebugLog();
   Compose();
@@ -418,37 +392,6 @@ static void FinishDrawing() {
   uint32_t pixel;
   SDL_Rect one = {0, 0, 1, 1};
   SDL_RenderReadPixels(screen.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-}
-
-// A sleep of n ms ends when the millisecond clock has moved on by exactly n:
-// at the start of the millisecond GetMilliseconds will then read, not n ms
-// after whatever fraction of the current one had gone by. The pacing's due
-// times are whole milliseconds of this clock, so the frames then land on them
-// instead of up to a millisecond late, each by a different amount.
-//
-// The system may wake a sleeper a millisecond or two late when both cores are
-// busy (here with the X server and the OpenGL driver's threads), and each
-// late wake is a frame shown late. So the last 2 ms are waited out awake,
-// giving the processor up between looks at the clock: it costs an eighth of a
-// core and brought the frames within 1.5 ms of their slot from 98.3 % to 99.2 %.
-enum : long long { AWAKE_NS = 2000000 };
-
-void SleepMilliseconds(int ms) {
-  if (ms <= 0) return;
-  if (KitConfig().headless) {
-    virtual_clock_ms += (unsigned)ms;
-    KitNoteSleep(ms, 0);
-    return;
-  }
-  long long wake = clock_origin_ns + ((MonotonicNanoseconds() - clock_origin_ns) / 1000000 + ms) * 1000000;
-  FinishDrawing();
-  long long before = MonotonicNanoseconds();
-  long long doze_until = wake - AWAKE_NS;
-  timespec until = {(time_t)(doze_until / 1000000000), (long)(doze_until % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-  while (MonotonicNanoseconds() < wake) sched_yield();
-  KitNoteSleep(ms, (MonotonicNanoseconds() - before) / 1000);
 }
 
 // ---- the drawing state, read back ------------------------------------------------

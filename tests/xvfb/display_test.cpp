@@ -164,6 +164,17 @@ class ResizedWindowTest : public WindowTest {
 
 const Rgb kBlack = {0, 0, 0}, kWhite = {255, 255, 255}, kRed = {255, 0, 0};
 
+// The picture filling the height at its aspect: 1333 x 1000 at x = 33, bars
+// left and right.
+void ExpectFillsTheHeight(const Grab& g) {
+  ASSERT_EQ(g.w, 1400);
+  EXPECT_TRUE(Near(g.At(31, 500), kBlack));
+  EXPECT_TRUE(Near(g.At(36, 0), kWhite));
+  EXPECT_TRUE(Near(g.At(36, 999), kWhite));
+  EXPECT_TRUE(Near(g.At(1363, 500), kRed));
+  EXPECT_TRUE(Near(g.At(1368, 500), kBlack));
+}
+
 // Pixel: twice the picture (1280 x 960) centred at (60, 20), every source
 // pixel two by two screen pixels, black bars all round.
 TEST_F(ResizedWindowTest, PixelShowsAWholeMultipleWithCrispPixels) {
@@ -190,12 +201,8 @@ TEST_F(ResizedWindowTest, PixelShowsAWholeMultipleWithCrispPixels) {
 // the thin line is spread over shades of grey.
 TEST_F(ResizedWindowTest, SmoothFillsTheWindowAtTheAspect) {
   Grab g = Show(KIT_FILTER_SMOOTH);
-  ASSERT_EQ(g.w, 1400);
-  EXPECT_TRUE(Near(g.At(31, 500), kBlack));
-  EXPECT_TRUE(Near(g.At(36, 0), kWhite));
-  EXPECT_TRUE(Near(g.At(36, 999), kWhite));
-  EXPECT_TRUE(Near(g.At(1363, 500), kRed));
-  EXPECT_TRUE(Near(g.At(1368, 500), kBlack));
+  ExpectFillsTheHeight(g);
+  if (HasFatalFailure()) return;
   int greys = 0, darkest = 255;
   for (int x = 230; x < 256; x++) {
     Rgb p = g.At(x, 500);
@@ -226,12 +233,8 @@ LineProfile ProfileOfTheLine(const Grab& g) {
 // a black core and fewer greys than smooth gives it.
 TEST_F(ResizedWindowTest, SharpFillsTheWindowAndStaysCrisperThanSmooth) {
   Grab sharp = Show(KIT_FILTER_SHARP);
-  ASSERT_EQ(sharp.w, 1400);
-  EXPECT_TRUE(Near(sharp.At(31, 500), kBlack));
-  EXPECT_TRUE(Near(sharp.At(36, 0), kWhite));
-  EXPECT_TRUE(Near(sharp.At(36, 999), kWhite));
-  EXPECT_TRUE(Near(sharp.At(1363, 500), kRed));
-  EXPECT_TRUE(Near(sharp.At(1368, 500), kBlack));
+  ExpectFillsTheHeight(sharp);
+  if (HasFatalFailure()) return;
   KitEnd();
   Grab smooth = Show(KIT_FILTER_SMOOTH);
   LineProfile s = ProfileOfTheLine(sharp), m = ProfileOfTheLine(smooth);

@@ -152,18 +152,31 @@ TEST(RebindingInTheProgram, TheNewKeyJumpsAndTheOldOneNoLonger) {
   }
   ASSERT_NE(window, 0u) << "no game window";
   usleep(500000);
-  window = FindWindow(display, DefaultRootWindow(display), "Grelvane");
-  if (window) XSetInputFocus(display, window, RevertToParent, CurrentTime);
-  XSync(display, False);
+  // The window manager may still be settling the new window: the focus is
+  // given again whenever the game seems not to hear the keys.
+  auto focus = [&]() {
+    Window shown = FindWindow(display, DefaultRootWindow(display), "Grelvane");
+    if (shown) XSetInputFocus(display, shown, RevertToParent, CurrentTime);
+    XSync(display, False);
+  };
+  focus();
   Keyboard keys(display);
 
   const std::string trace = dir + "/trace.jsonl";
-  // Taps `key` until the game is in `phase` (10 s at most).
+  // Taps `key` until the game is in `phase`. The trace reaches the file some
+  // frames late (it is written a buffer at a time), so after each tap the
+  // game is given time to show where it is before the next: a tap too many
+  // at the title would start a game.
   auto tap_until = [&](KeySym key, int phase) {
-    for (int i = 0; i < 50 && PhaseNow(trace) != phase; i++) keys.Tap(key);
+    for (int i = 0; i < 30; i++) {
+      if (PhaseNow(trace) == phase) return true;
+      if (i % 5 == 4) focus();
+      keys.Tap(key);
+      for (int wait = 0; wait < 15 && PhaseNow(trace) != phase; wait++) usleep(100000);
+    }
     return PhaseNow(trace) == phase;
   };
-  ASSERT_TRUE(tap_until(XK_z, 10)) << "not at the title";
+  ASSERT_TRUE(tap_until(XK_z, 10)) << "not at the title, in phase " << PhaseNow(trace);
   usleep(300000);
   keys.Tap(XK_F1);
   keys.Tap(XK_Down, 12);  // "keyboard controls"
@@ -173,7 +186,8 @@ TEST(RebindingInTheProgram, TheNewKeyJumpsAndTheOldOneNoLonger) {
   keys.Tap(XK_j);
   keys.Tap(XK_Escape, 2);  // back to the main page, and out
   usleep(300000);
-  ASSERT_TRUE(tap_until(XK_z, 30)) << "not in play";  // start, and the one-line opening conversation
+  // Start, and the one-line opening conversation.
+  ASSERT_TRUE(tap_until(XK_z, 30)) << "not in play, in phase " << PhaseNow(trace);
   usleep(500000);
   // X held (jump's old key), then J (its new one).
   keys.Hold(XK_x, true);
@@ -185,7 +199,7 @@ TEST(RebindingInTheProgram, TheNewKeyJumpsAndTheOldOneNoLonger) {
   keys.Hold(XK_j, false);
   usleep(800000);
   // Quit from the pause menu, so the trace and the recording are written.
-  ASSERT_TRUE(tap_until(XK_Escape, 300)) << "not paused";
+  ASSERT_TRUE(tap_until(XK_Escape, 300)) << "not paused, in phase " << PhaseNow(trace);
   keys.Tap(XK_Down, 2);
   keys.Tap(XK_z);
   int status = -1;

@@ -218,8 +218,8 @@ TEST(Text, Cp932ConvertsAtTheBoundary) {
   EXPECT_EQ(std::string("ソ"), "\x83\x5c");
 }
 
-// Every system's codec answers as glibc's iconv does (Windows' code page 932
-// differs on its own: a lone 0x80 is U+0080 there, the wave dash has no
+// The codec answers as glibc's iconv does on every system (Windows' own code
+// page 932 would not: a lone 0x80 is U+0080 there, the wave dash has no
 // byte). A byte that does not convert is a '?' and the next one is read
 // afresh; a character CP932 lacks is a '?' for each of its UTF-8 bytes.
 TEST(Text, Cp932EdgesAreTheSameOnEverySystem) {

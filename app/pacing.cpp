@@ -22,7 +22,7 @@ static void OpenTimingLog() {
   // Play goes on without the log when it cannot be created.
   timing_log = KitOpenFile("txt.txt", "w");
   // Line by line, so the log is readable while the game runs.
-  if (timing_log) setvbuf(timing_log, nullptr, _IOLBF, 0);
+  if (timing_log) setvbuf(timing_log, nullptr, _IOLBF, BUFSIZ);  // a size of 0 is an error on Windows
   timing_log_open = 1;
 }
 

@@ -374,7 +374,7 @@ static void KeepLog() {
 }
 
 int GameMain(int argc, char** argv) {
-  KitUtf8Arguments(&argc, &argv);
+  KitProgramStart(&argc, &argv);
   char error[256];
   if (ParseOptions(argc, argv, &options, error, sizeof error) != 0) {
     fprintf(stderr, "grelvane: %s\nTry 'grelvane --help'.\n", error);

@@ -10,9 +10,16 @@
 #include "app/main_loop.h"
 #include "core/game_options.h"
 #include "core/progress.h"
+#include "kit/kit.h"
 #include "player/player.h"
 
 namespace fs = std::filesystem;
+
+// The player's folder may have any letters in its name: paths are UTF-8,
+// handed to the system in its own form (UTF-16 on Windows).
+static fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.c_str())));
+}
 
 static char progress_path[PROGRESS_PATH_MAX];  // "" = none
 static bool write_failed;                      // said once on stderr
@@ -28,8 +35,8 @@ static std::string SetAside(const char* path) {
     else snprintf(name, sizeof name, "%s.damaged-%d", path, n);
     std::string aside = name;
     std::error_code error;
-    if (fs::exists(aside, error) || error) continue;
-    fs::rename(path, aside, error);
+    if (fs::exists(PathOf(aside), error) || error) continue;
+    fs::rename(PathOf(path), PathOf(aside), error);
     return error ? std::string() : aside;
   }
   return std::string();
@@ -40,7 +47,7 @@ void UseProgressFile(const char* path) {
   progress_path[0] = 0;
   write_failed = false;
   if (!path || !*path) return;
-  FILE* f = fopen(path, "rb");
+  FILE* f = KitOpenFile(path, "rb");
   if (!f && errno != ENOENT) {
     fprintf(stderr, "grelvane: %s cannot be read (%s); progress and records are not kept in this run\n", path,
             strerror(errno));
@@ -66,30 +73,12 @@ void UseProgressFile(const char* path) {
           aside.c_str());
 }
 
-// A temporary file beside it, flushed and closed, then renamed over it: the
-// file on disk is always the old one or the new one, whole.
-static bool WriteAtomically(const char* path, const char* text, int length) {
-  std::error_code error;
-  fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
-  std::string temporary = std::string(path) + ".new";
-  FILE* f = fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool written = fwrite(text, 1, (size_t)length, f) == (size_t)length && fflush(f) == 0;
-  written = fclose(f) == 0 && written;
-  if (written) fs::rename(temporary, target, error);
-  if (!written || error) {
-    fs::remove(temporary, error);
-    return false;
-  }
-  return true;
-}
-
 static void SaveProgress() {
   if (!progress_path[0]) return;
   static char text[PROGRESS_TEXT_MAX];
   int length = FormatProgress(progress, text, sizeof text);
-  if (length >= 0 && WriteAtomically(progress_path, text, length)) return;
+  // The file on disk is always the old one or the new one, whole.
+  if (length >= 0 && SaveFileAtomically(progress_path, text, length) == 0) return;
   if (!write_failed) fprintf(stderr, "grelvane: cannot write %s; progress and records are not kept\n", progress_path);
   write_failed = true;
 }

@@ -88,9 +88,11 @@ void KitRunFrames(int (*frame)(void* context), void (*end)(void* context), void*
 
 // ---- the system under the program ----------------------------------------------
 // Paths are UTF-8 on every system.
-// main's arguments as UTF-8: on Windows read again from the wide command line
-// (main's own are in the system's code page); elsewhere left as they are.
-void KitUtf8Arguments(int* argc, char*** argv);
+// First thing in main. The arguments become UTF-8 (on Windows read again
+// from the wide command line, main's own being in the system's code page),
+// and stdout and stderr write their bytes as they are (Windows would turn
+// "\n" into "\r\n"). On Linux nothing changes.
+void KitProgramStart(int* argc, char*** argv);
 // The folder of the running program; 0 when it cannot be told.
 int KitProgramDir(char* out, int size);
 // The system's folder for programs' settings (Linux: $XDG_CONFIG_HOME or

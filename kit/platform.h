@@ -6,7 +6,8 @@
 // calls the program's entry needs are passed on in kit_host.h, KitOpenFile in
 // kit.h).
 //
-//   files.cpp   files, folders, the program's folder, the player's folders
+//   files.cpp   files, folders, the program's folder, the player's folders,
+//               the process
 //   memory.cpp  the picture heap (sdl_internal.h declares it)
 //   fonts.cpp   finding a font file by family
 //
@@ -26,6 +27,12 @@ int KitMuteStderr();
 void KitRestoreStderr(int saved);
 // The folder of the running program, "" when it cannot be told.
 std::string KitProgramFolder();
+// Where a process can be copied by fork: `before` runs ahead of each fork,
+// `in_parent` and `in_child` after it on either side. False when they cannot
+// be set; true on a system without fork, where there is nothing to guard.
+bool KitAroundFork(void (*before)(), void (*in_parent)(), void (*in_child)());
+// The running process's number; a child made by fork has a number of its own.
+long KitProcessId();
 
 // The file of the first of `families` (at most every one of them) that is
 // installed and has Japanese letters; with `exact` only the first family

@@ -28,7 +28,9 @@ cmake --build build-fuzz -j"$jobs"
 # --- ThreadSanitizer (the kit's threads beside the game's): the kit's tests and
 # the full-game replay, drawn and not, in a build of their own (scripts/tsan.sh;
 # about 5 minutes of build and 4 of tests on 2 cores)
+start=$(date +%s)
 sh scripts/tsan.sh
+echo "the ThreadSanitizer build and its tests passed in $(( $(date +%s) - start )) s"
 # --- end of ThreadSanitizer ---------------------------------------------------
 
 # --- the browser build (scripts/web.sh) ------------------------------------------
@@ -42,4 +44,15 @@ start=$(date +%s)
 GRELVANE_DATA_DIR="$PWD/build" GRELVANE_DESKTOP_BIN="$PWD/build/grelvane" sh scripts/web.sh test
 echo "the browser build and its test passed in $(( $(date +%s) - start )) s"
 # --- end of the browser build ----------------------------------------------------
-echo "all tests passed (normal, sanitized, fuzz, ThreadSanitizer and browser builds)"
+
+# --- the Windows build (scripts/windows.sh) --------------------------------------
+# Cross-built with MinGW-w64 (its libraries once per machine, into a cache:
+# about 8 minutes the first time on a busy machine), packed, and tested under
+# Wine: its own tests, the whole game drawn against the Linux build's trace
+# and pictures, and the replay tests above run with the Windows program, its
+# traces equal to the Linux build's byte for byte.
+start=$(date +%s)
+GRELVANE_DATA_DIR="$PWD/build" GRELVANE_LINUX_BUILD="$PWD/build" sh scripts/windows.sh test
+echo "the Windows build and its tests passed in $(( $(date +%s) - start )) s"
+# --- end of the Windows build ----------------------------------------------------
+echo "all tests passed (normal, sanitized, fuzz, ThreadSanitizer, browser and Windows builds)"

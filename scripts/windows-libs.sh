@@ -81,8 +81,11 @@ cmake_lib "$src"
 
 step freetype
 src="$(fetch freetype freetype-)"
-cmake_lib "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+# zlib from above: without it FreeType compiles its own copy, whose names
+# clash with zlib's in one program.
+cmake_lib "$src" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 
 step harfbuzz
 src="$(fetch harfbuzz harfbuzz-)"
@@ -92,6 +95,9 @@ cmake_lib "$src" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB
 step SDL2
 src="$(fetch libsdl2 libsdl2-)"
 cmake_lib "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+# The game has its own main (kit/windows/files.cpp reads the wide command
+# line), and a program chooses for itself whether it has a console.
+sed -i -e 's/ -lSDL2main//g' -e 's/ -mwindows//g' -e 's/ -Dmain=SDL_main//g' "$prefix/lib/pkgconfig/sdl2.pc"
 
 step SDL2_image
 src="$(fetch libsdl2-image libsdl2-image-)"

@@ -218,6 +218,52 @@ TEST(Text, Cp932ConvertsAtTheBoundary) {
   EXPECT_EQ(std::string("ソ"), "\x83\x5c");
 }
 
+// The codec answers as glibc's iconv does on every system (Windows' own code
+// page 932 would not: a lone 0x80 is U+0080 there, the wave dash has no
+// byte). A byte that does not convert is a '?' and the next one is read
+// afresh; a character CP932 lacks is a '?' for each of its UTF-8 bytes.
+TEST(Text, Cp932EdgesAreTheSameOnEverySystem) {
+  static const struct {
+    const char* cp932;
+    const char* utf8;
+  } kToUtf8[] = {
+      {"\x80", "?"},                      {"\xA0", "?"},
+      {"\xFD\xFE\xFF", "???"},             {"A\x81", "A?"},  // a lead byte at the end
+      {"\x81\x20", "? "},                  {"\x85\x40", "?@"},  // an unassigned pair
+      {"\xEB\x40", "?@"},                  {"\xFC\x4C", "?L"},  // past the table's end
+      {"\xB1", "\xEF\xBD\xB1"},            // half-width katakana
+      {"\x81\x60", "\xEF\xBD\x9E"},        // fullwidth tilde
+      {"\x81\x5F", "\xEF\xBC\xBC"},        {"\x81\x7C", "\xEF\xBC\x8D"},
+      {"\x87\x90", "\xE2\x89\x92"},        // NEC row 13
+      {"\xED\x40", "\xE7\xBA\x8A"},        // NEC's choice of IBM's
+      {"\xFA\x40", "\xE2\x85\xB0"},        // IBM's
+      {"\xF0\x40", "\xEE\x80\x80"},        // the user's area
+  };
+  for (const auto& c : kToUtf8) EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.cp932;
+  static const struct {
+    const char* utf8;
+    const char* cp932;
+  } kToCp932[] = {
+      {"\xE3\x80\x9C", "\x81\x60"},  // wave dash, as the fullwidth tilde
+      {"\xEF\xBD\x9E", "\x81\x60"},  {"\xE2\x88\x92", "\x81\x7C"},  // minus sign
+      {"\xE2\x80\x96", "\x81\x61"},  {"\xE2\x80\x94", "\x81\x5C"},
+      {"\xC2\xA2", "\x81\x91"},      {"\xC2\xA3", "\x81\x92"},      {"\xC2\xAC", "\x81\xCA"},
+      {"\xC2\xA5", "\\"},            {"\xE2\x80\xBE", "~"},           // yen, overline
+      {"\xE2\x85\xB0", "\xFA\x40"},  // small roman one: IBM's bytes, not NEC's
+      {"\xEF\xBF\xA4", "\xFA\x55"},  {"\xEE\x80\x80", "\xF0\x40"},
+      {"\xC2\x80", "??"},              {"\xC2\xA0", "??"},              {"\xF0\x9F\x98\x80", "????"},
+      {"\xC3", "?"},                   {"\xFF", "?"},                   {"\xE3\x81", "??"},
+      {"\xED\xA0\x80", "???"},         {"\xC0\x80", "??"},              // a surrogate, an overlong
+  };
+  for (const auto& c : kToCp932) EXPECT_EQ(Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
+  // Into a buffer: whole characters only, '?' included.
+  char out[8];
+  EXPECT_EQ(Cp932ToUtf8("\x82\xA0\x82\xA2\x80", out, 7), 6);  // the third character has no room
+  EXPECT_STREQ(out, "\xE3\x81\x82\xE3\x81\x84");
+  EXPECT_EQ(Cp932ToUtf8("\x82\xA0\x80\x80", out, 6), 5);
+  EXPECT_STREQ(out, "\xE3\x81\x82??");
+}
+
 TEST(Messages, FrameMessagesAreUtf8AndCleared) {
   PrintDebug("read error\n");
   ShowMessageBox("ゲームを終了してください", "読み込みエラー", MB_OK);

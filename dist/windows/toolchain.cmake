@@ -17,3 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Programs that try-run during a configure run under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# The libraries are static: pkg-config names everything they need in turn.
+set(PKG_CONFIG_ARGN --static CACHE STRING "")
+set(ENV{PKG_CONFIG_LIBDIR} $ENV{GRELVANE_WINDOWS_PREFIX}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")

@@ -1,6 +1,7 @@
 // Files, folders and the program's place on Linux: paths are bytes, the
 // system's calls take UTF-8 as it is.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,8 +61,9 @@ std::string KitProgramFolder() {
   return std::string(path, slash == path ? 1 : (size_t)(slash - path));
 }
 
-// main's arguments are the bytes of the command line already.
-void KitUtf8Arguments(int*, char***) {}
+// main's arguments are the bytes of the command line already, and stdio
+// writes bytes as they are.
+void KitProgramStart(int*, char***) {}
 
 int KitProgramDir(char* out, int size) {
   return snprintf(out, (size_t)size, "%s", KitProgramFolder().c_str()) > 0;
@@ -118,3 +120,9 @@ int SaveFileAtomically(const char* path, const char* bytes, int size) {
   }
   return 0;
 }
+
+bool KitAroundFork(void (*before)(), void (*in_parent)(), void (*in_child)()) {
+  return pthread_atfork(before, in_parent, in_child) == 0;
+}
+
+long KitProcessId() { return (long)getpid(); }

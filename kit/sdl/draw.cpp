@@ -7,6 +7,9 @@
 #include "kit/kit.h"
 #include "kit/sdl/sdl_internal.h"
 
+// M_PI, which strict C++ on Windows does not define.
+static const double kPiExactly = 3.141592653589793;
+
 DrawState draw_state = {BLEND_NONE, 0, 255, 255, 255, 0};
 
 static int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
@@ -496,7 +499,7 @@ static int DrawCentred(float x, float y, double scale, double angle, int handle,
   float dw = (float)(p.w * scale), dh = (float)(p.h * scale);
   SDL_FRect dst = {x - dw / 2, y - dh / 2, dw, dh};
   // SDL turns clockwise for a positive angle too, in degrees.
-  double degrees = angle * 180.0 / M_PI;
+  double degrees = angle * 180.0 / kPiExactly;
   SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
   return SDL_RenderCopyExF(screen.renderer, p.texture, nullptr, &dst, degrees, nullptr, flip) == 0
              ? 0 : -1;

@@ -12,8 +12,8 @@
 // seen it done, under the same lock.
 #include <SDL.h>
 #include <pthread.h>
-#include <unistd.h>
 
+#include "kit/platform.h"
 #include "kit/sdl/sdl_internal.h"
 
 enum {
@@ -35,7 +35,7 @@ static unsigned queued_so_far;
 static SDL_mutex* lock;
 static SDL_cond* changed;
 static SDL_Thread* thread;
-static pid_t thread_process;  // a child made by fork has no such thread
+static long thread_process;   // a child made by fork has no such thread
 static bool quitting;
 static bool running;          // the thread is set up
 static bool thread_wanted = true;
@@ -60,7 +60,7 @@ static void OpenGateInChild() {
 // The thread and its locks belong to the process that started them. In a
 // child made by fork the locks' copies may be held for good: there every
 // task runs at once, on the caller's thread, without them.
-static bool Ours() { return thread && thread_process == getpid(); }
+static bool Ours() { return thread && thread_process == KitProcessId(); }
 static bool ThreadLess() { return !Ours(); }
 
 static void Lock() {
@@ -111,7 +111,7 @@ void KitUseWorkerThread(bool on) { thread_wanted = on; }
 
 void StartWorker() {
   if (thread || thread_refused || !thread_wanted) return;
-  static bool gate_kept = pthread_atfork(CloseGate, OpenGate, OpenGateInChild) == 0;
+  static bool gate_kept = KitAroundFork(CloseGate, OpenGate, OpenGateInChild);
   if (!lock) lock = SDL_CreateMutex();
   if (!changed) changed = SDL_CreateCond();
   if (!gate_kept || !lock || !changed) {
@@ -121,7 +121,7 @@ void StartWorker() {
   quitting = false;
   running = false;
   thread = SDL_CreateThread(Work, "kit worker", nullptr);
-  thread_process = getpid();
+  thread_process = KitProcessId();
   if (!thread) {
     thread_refused = true;
     return;
@@ -203,8 +203,10 @@ void StopWorker() {
   thread_refused = false;
   quitting = false;
   if (!ours) return;  // a child keeps the copies it must not touch
-  SDL_DestroyCond(changed);
-  SDL_DestroyMutex(lock);
+  // Only what was made: SDL on Windows picks its locks' kind at the first
+  // one made, and destroying a null one before that calls through nothing.
+  if (changed) SDL_DestroyCond(changed);
+  if (lock) SDL_DestroyMutex(lock);
   changed = nullptr;
   lock = nullptr;
 }

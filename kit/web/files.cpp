@@ -4,6 +4,7 @@
 // browser's storage (IndexedDB) across visits.
 #include <emscripten.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,7 +39,7 @@ void KitRestoreStderr(int) {}
 
 std::string KitProgramFolder() { return "/"; }
 
-void KitUtf8Arguments(int*, char***) {}
+void KitProgramStart(int*, char***) {}
 
 int KitProgramDir(char* out, int size) { return snprintf(out, (size_t)size, "/") > 0; }
 
@@ -82,3 +83,9 @@ void KitReportFatal(const char* utf8) {
   fputs(utf8, stderr);
   ShowOnThePage(utf8);
 }
+
+// One page, one program: no fork to guard, and the process's number is the
+// only one there is.
+bool KitAroundFork(void (*)(), void (*)(), void (*)()) { return true; }
+
+long KitProcessId() { return (long)getpid(); }

@@ -12,7 +12,8 @@ struct GameRun {
   std::string dir;                 // the run's working directory (txt.txt, screenshots)
 };
 
-// Runs GRELVANE_BIN with `args` in a fresh working directory. When `replay` is
+// Runs GRELVANE_BIN (or the program named by $GRELVANE_TEST_PROGRAM) with
+// `args` in a fresh working directory. When `replay` is
 // not empty it is written to a file and passed with --replay; the trace is
 // always requested. Typical args: {"--headless", "--nodraw", "--data", root}.
 // `env` holds "NAME=value" entries set for the run.

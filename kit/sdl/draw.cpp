@@ -390,6 +390,33 @@ static int LayScratch(const SDL_Rect& dst) {
   return SDL_RenderCopy(screen.renderer, scratch, &box, &dst) == 0 ? 0 : -1;
 }
 
+// A copy by the kit's hand: the picture's pixels read from, the scratch
+// written to for the screen's rectangle `dst`.
+struct Copy {
+  SDL_Texture* texture;
+  SDL_Rect dst;
+  Uint32 format;
+  void* pixels;
+  int pitch;
+  void* out;
+  int out_pitch;
+};
+
+// Both open, or neither (false).
+static bool OpenCopy(SDL_Texture* texture, const SDL_Rect& dst, bool read, Copy* c) {
+  c->texture = texture;
+  c->dst = dst;
+  if (!LockPicture(texture, &c->format, &c->pixels, &c->pitch)) return false;
+  if (OpenScratch(dst, read, &c->out, &c->out_pitch)) return true;
+  SDL_UnlockTexture(texture);
+  return false;
+}
+
+static int LayCopy(const Copy& c) {
+  SDL_UnlockTexture(c.texture);
+  return LayScratch(c.dst);
+}
+
 // The turned copy by the kit's own hand, or NOT_THIS_WAY when the renderer
 // is not the software one or the picture's pixels cannot be read (an
 // off-screen image): SDL draws it then.
@@ -413,20 +440,11 @@ static int DrawTurned(int handle, int transparent, Placement at) {
   int y0 = SDL_max((int)floor(cy - reach_y), 0), y1 = SDL_min((int)ceil(cy + reach_y), (int)SCREEN_H);
   if (x1 <= x0 || y1 <= y0) return 0;
 
-  Uint32 format;
-  void* pixels;
-  int pitch;
-  if (!LockPicture(texture, &format, &pixels, &pitch)) return NOT_THIS_WAY;
-  void* out;
-  int out_pitch;
-  SDL_Rect dst = {x0, y0, x1 - x0, y1 - y0};
-  if (!OpenScratch(dst, true, &out, &out_pitch)) {
-    SDL_UnlockTexture(texture);
-    return NOT_THIS_WAY;
-  }
-  bool keeps_alpha = transparent && format == SDL_PIXELFORMAT_ARGB8888;
-  Sampler from = {(const uint8_t*)pixels + (size_t)at.part.y * pitch + (size_t)at.part.x * 4, pitch, at.part.w,
-                  at.part.h, keeps_alpha ? 0u : 0xFF000000u};
+  Copy c;
+  if (!OpenCopy(texture, {x0, y0, x1 - x0, y1 - y0}, true, &c)) return NOT_THIS_WAY;
+  bool keeps_alpha = transparent && c.format == SDL_PIXELFORMAT_ARGB8888;
+  Sampler from = {(const uint8_t*)c.pixels + (size_t)at.part.y * c.pitch + (size_t)at.part.x * 4, c.pitch,
+                  at.part.w, at.part.h, keeps_alpha ? 0u : 0xFF000000u};
   uint16_t r = (uint16_t)draw_state.bright_r, g = (uint16_t)draw_state.bright_g,
            b = (uint16_t)draw_state.bright_b, a = paint.alpha;
   Taking taking = TakingOf(!keeps_alpha, a, r, g, b);
@@ -434,10 +452,9 @@ static int DrawTurned(int handle, int transparent, Placement at) {
   Modulation how = (r & g & b) != 255 ? TINTED : a != 255 ? FADED : AS_IT_IS;
   // Only an upright copy keeps a row of the screen on a row of the part.
   bool upright = llround(sin(at.angle) / at.scale * kOne) == 0;
-  kTurnRoutines[adding][draw_state.smooth != 0][upright][how]((uint8_t*)out, out_pitch, x0, y0, dst.w,
-                                                                    dst.h, at, from, taking);
-  SDL_UnlockTexture(texture);
-  return LayScratch(dst);
+  kTurnRoutines[adding][draw_state.smooth != 0][upright][how]((uint8_t*)c.out, c.out_pitch, x0, y0, c.dst.w,
+                                                              c.dst.h, at, from, taking);
+  return LayCopy(c);
 }
 
 // An opaque picture drawn tinted without blending, by the kit's hand; or
@@ -449,26 +466,18 @@ static int DrawTinted(int x, int y, int handle) {
   if (!texture) return -1;
   SDL_Rect dst = {x, y, pw, ph}, on_screen = {0, 0, SCREEN_W, SCREEN_H};
   if (!SDL_IntersectRect(&dst, &on_screen, &dst)) return 0;
-  Uint32 format;
-  void* pixels;
-  int pitch;
-  if (!LockPicture(texture, &format, &pixels, &pitch)) return NOT_THIS_WAY;
-  void* out;
-  int out_pitch;
-  if (!OpenScratch(dst, false, &out, &out_pitch)) {
-    SDL_UnlockTexture(texture);
-    return NOT_THIS_WAY;
-  }
+  Copy c;
+  if (!OpenCopy(texture, dst, false, &c)) return NOT_THIS_WAY;
   // Drawn without blending, an RGB picture lands opaque and an ARGB one
   // keeps its alpha.
-  Taking taking = TakingOf(format == SDL_PIXELFORMAT_RGB888, 255, (uint16_t)draw_state.bright_r,
+  Taking taking = TakingOf(c.format == SDL_PIXELFORMAT_RGB888, 255, (uint16_t)draw_state.bright_r,
                            (uint16_t)draw_state.bright_g, (uint16_t)draw_state.bright_b);
   for (int row = 0; row < dst.h; row++)
-    LayRow<LAY_COPY, TINTED>((uint32_t*)((uint8_t*)out + (size_t)row * out_pitch),
-                           (const uint32_t*)((const uint8_t*)pixels + (size_t)(dst.y - y + row) * pitch) + (dst.x - x),
-                           dst.w, taking);
-  SDL_UnlockTexture(texture);
-  return LayScratch(dst);
+    LayRow<LAY_COPY, TINTED>(
+        (uint32_t*)((uint8_t*)c.out + (size_t)row * c.out_pitch),
+        (const uint32_t*)((const uint8_t*)c.pixels + (size_t)(dst.y - y + row) * c.pitch) + (dst.x - x), dst.w,
+        taking);
+  return LayCopy(c);
 }
 
 int DrawImage(int x, int y, int handle, int transparent) {

@@ -135,11 +135,14 @@ static void FetchWhatAStartNeeds() {
   for (int part = PART_PLAYER; part <= PART_TEXT_BOX; part++) TakePart(part, true);
 }
 
+// The title's pictures decode on the kit's worker while this thread decodes
+// the splash: they are taken at the end, done or nearly.
 static void Boot() {
+  FetchPictureList(TitlePictures());
   LoadSplashImage();
-  LoadTitleImages();
   CreateFontAndColors();
   LoadSoundEffects();
+  LoadTitleImages();
   parts_loaded_behind = 0;
   title_shown = false;
   fade_level = 0;

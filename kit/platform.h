@@ -38,5 +38,9 @@ long KitProcessId();
 // installed and has Japanese letters; with `exact` only the first family
 // itself will do. Empty when there is none.
 std::string KitFontFileOf(const char* const* families, int count, bool exact);
+// What the first lookup would set up (fontconfig reads its configuration, a
+// few milliseconds), done ahead: the kit runs it on its worker while the
+// game's thread loads the title. Lookups wait for it.
+void KitPrepareFontLookup();
 // What the lookups keep (fontconfig's cache) let go, at the kit's end.
 void KitForgetFonts();

@@ -29,11 +29,15 @@ void LoadScreenImages() {
   LoadEndScreenImages();
 }
 
-void LoadTitleImages() {
-  title_back_image = LoadImage("dat/img/title/main.png", 0);
-  title_item_images[0] = LoadImage("dat/img/title/start.png", 0);
-  title_item_images[1] = LoadImage("dat/img/title/end.png", 0);
-}
+static const PictureLoad kTitlePictures[] = {
+    Single(&title_back_image, "dat/img/title/main.png"),
+    Single(&title_item_images[0], "dat/img/title/start.png"),
+    Single(&title_item_images[1], "dat/img/title/end.png"),
+};
+
+PictureList TitlePictures() { return ListOf(kTitlePictures); }
+
+void LoadTitleImages() { LoadPictureList(TitlePictures()); }
 
 // A full-screen picture: fade in, hold, fade out, then black until the 500th
 // frame. The first frame keeps the brightness the previous screen left

@@ -12,6 +12,8 @@ void LoadSplashImage();
 // The game-over and end pictures (assets/catalogue.h), and their load.
 PictureList EndScreenPictures();
 void LoadEndScreenImages();
+// The title's back and menu pictures (assets/catalogue.h), and their load.
+PictureList TitlePictures();
 void LoadTitleImages();
 // One frame of a full-screen picture. Returns true in the frame it ends (the
 // shot button, or its 500th frame): the main loop goes on to the next phase.

@@ -38,5 +38,7 @@ std::string KitFontFileOf(const char* const* families, int count, bool exact) {
   return path;
 }
 
+void KitPrepareFontLookup() { FcInit(); }
+
 // fontconfig's cache, loaded by the first font looked up.
 void KitForgetFonts() { FcFini(); }

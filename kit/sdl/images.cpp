@@ -237,10 +237,12 @@ void KitFetchFrame() {
   WorkAFrame();
 }
 
+// The worker stops first: it ends the task it is in and begins no other, so
+// the end waits for one picture at most, not for every one asked ahead.
 void StopFetching() {
+  StopWorker();
   StopStreaming();
   ForgetFetchedPictures();
-  StopWorker();
 }
 
 int GetImageSize(int handle, int* width, int* height) {

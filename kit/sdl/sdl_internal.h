@@ -123,6 +123,9 @@ void KitUseWorkerThread(bool on);
 // The thread started, when there is to be one. Starting a thread waits for
 // it to run, which is best paid before the title is up.
 void StartWorker();
+// The thread started, and true when there is one: work queued now runs
+// beside the game's thread, not in the frames' shares.
+bool WorkerHasThread();
 // A ticket (1 and up) for the task, or -1 when the queue is full.
 int QueueWork(WorkStep step, void* arg);
 // The task through on return: run here at once if the thread has not begun

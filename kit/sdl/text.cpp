@@ -65,9 +65,25 @@ static size_t FindAny(const std::string& name, const char* const* words, int cou
   return std::string::npos;
 }
 
+// The lookup's setting up, begun on the worker at the kit's start.
+static int lookup_ticket;
+
+static int PrepareLookup(void*, int) {
+  KitPrepareFontLookup();
+  return 0;
+}
+
+static void FinishPreparingLookup() {
+  if (lookup_ticket <= 0) return;
+  FinishWork(lookup_ticket);
+  DropWork(lookup_ticket);
+  lookup_ticket = 0;
+}
+
 // An installed font with the name itself, else the nearest Japanese face of
 // the same style (gothic or mincho, proportional or not), else any Japanese font.
 std::string FindFontFile(const std::string& name) {
+  FinishPreparingLookup();
   const char* asked[1] = {name.c_str()};
   if (!name.empty()) {
     std::string path = KitFontFileOf(asked, 1, true);
@@ -325,7 +341,10 @@ void DrawDebugLog() {
 
 int InitText() {
   kit_fonts_tried = false;
-  return !TTF_WasInit() && TTF_Init() != 0 ? -1 : 0;
+  if (!TTF_WasInit() && TTF_Init() != 0) return -1;
+  // Without a thread the first lookup does it: nothing would run beside it.
+  if (lookup_ticket <= 0 && WorkerHasThread()) lookup_ticket = QueueWork(PrepareLookup, nullptr);
+  return 0;
 }
 
 void QuitText() {
@@ -338,5 +357,7 @@ void QuitText() {
   CloseFont(&default_font);
   CloseFont(&log_font);
   if (TTF_WasInit()) TTF_Quit();
+  DropWork(lookup_ticket);
+  lookup_ticket = 0;
   KitForgetFonts();
 }

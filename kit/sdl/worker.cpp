@@ -1,7 +1,8 @@
 // The kit's worker: what the kit decodes off the frame (pictures fetched
 // ahead, the screens of a streamed sheet) as tasks, run in the order they
 // were queued. On a thread of the kit's own, at low priority, a task runs
-// whole; where there is no such thread (a build without threads, a child
+// to its end in short steps (the kit's end stops it between two); where
+// there is no such thread (a build without threads, a child
 // made by fork, or when asked) the game's thread works through a share of
 // the earliest task at the end of each frame. Either way a caller that needs
 // a task's result now finishes it at once: run here if the thread has not
@@ -13,12 +14,15 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include <atomic>
+
 #include "kit/platform.h"
 #include "kit/sdl/sdl_internal.h"
 
 enum {
   WORK_TASKS = 64,
   WORK_LINES_A_FRAME = 160,  // without the thread: about 2 ms of a stage screen's decoding
+  WORK_LINES_A_STEP = 32,    // on the thread: under half a millisecond, so the kit's end never waits long
 };
 
 enum TaskState : uint8_t { TASK_FREE, TASK_QUEUED, TASK_RUNNING, TASK_DONE };
@@ -36,7 +40,7 @@ static SDL_mutex* lock;
 static SDL_cond* changed;
 static SDL_Thread* thread;
 static long thread_process;   // a child made by fork has no such thread
-static bool quitting;
+static std::atomic<bool> quitting;  // read by the thread between a task's steps, outside the lock
 static bool running;          // the thread is set up
 static bool thread_wanted = true;
 static bool thread_refused;   // the system gave none: work on the game's thread
@@ -99,10 +103,10 @@ static int Work(void*) {
     SDL_UnlockMutex(lock);
     if (!t) return 0;
     CloseGate();
-    while (t->step(t->arg, WORK_ALL) > 0) {
-    }
+    bool more = true;
+    while (more && !quitting) more = t->step(t->arg, WORK_LINES_A_STEP) > 0;
     SDL_LockMutex(lock);
-    t->state = TASK_DONE;
+    t->state = more ? TASK_QUEUED : TASK_DONE;  // left at the kit's end: dropped with the rest
     SDL_CondBroadcast(changed);
   }
 }
@@ -131,6 +135,11 @@ void StartWorker() {
   SDL_UnlockMutex(lock);
 }
 
+bool WorkerHasThread() {
+  StartWorker();
+  return Ours();
+}
+
 int QueueWork(WorkStep step, void* arg) {
   StartWorker();
   Lock();
@@ -149,9 +158,9 @@ void FinishWork(int ticket) {
   Task* t = TaskOf(ticket);
   if (!t) return;
   Lock();
+  while (t->state == TASK_RUNNING) SDL_CondWait(changed, lock);  // only ever on the thread
   bool here = t->state == TASK_QUEUED;
   if (here) t->state = TASK_RUNNING;
-  while (!here && t->state == TASK_RUNNING) SDL_CondWait(changed, lock);  // only ever on the thread
   Unlock();
   if (!here) return;
   while (t->step(t->arg, WORK_ALL) > 0) {

@@ -27,4 +27,6 @@ std::string KitFontFileOf(const char* const* families, int count, bool exact) {
   return "";
 }
 
+void KitPrepareFontLookup() {}  // a table: nothing to set up
+
 void KitForgetFonts() {}

@@ -23,4 +23,6 @@ std::string KitFontFileOf(const char* const* families, int count, bool exact) {
   return "";
 }
 
+void KitPrepareFontLookup() {}  // a look at one folder: nothing to set up
+
 void KitForgetFonts() {}

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -395,6 +396,39 @@ TEST_P(StreamTest, TheWorkersTasksRunOnceAndWholeWhoeverRunsThem) {
 int StepOnce(void* arg, int) {
   ((Counting*)arg)->steps++;
   return 0;
+}
+
+// A task whose every step takes a millisecond, watched from the test's thread.
+struct Slow {
+  std::atomic<int> steps;
+  int lines_left;
+};
+
+int StepSlowly(void* arg, int lines) {
+  Slow* s = (Slow*)arg;
+  SDL_Delay(1);
+  s->lines_left -= std::min(lines, s->lines_left);
+  s->steps++;
+  return s->lines_left > 0;
+}
+
+// The kit's end (the player closing the game at the title, which asks for a
+// stage's screens) waits for the running task's step, not for the task
+// whole, and begins nothing queued after it.
+class WorkerAtTheEnd : public SdlKitTest {};
+
+TEST_F(WorkerAtTheEnd, StopsBetweenTwoStepsAndBeginsNothingMore) {
+  ASSERT_TRUE(WorkerHasThread());
+  static Slow running, queued;
+  running.steps = 0, running.lines_left = 1 << 20;  // seconds of steps
+  queued.steps = 0, queued.lines_left = 1;
+  ASSERT_GT(QueueWork(StepSlowly, &running), 0);
+  ASSERT_GT(QueueWork(StepSlowly, &queued), 0);
+  for (int waited = 0; running.steps == 0 && waited < 5000; waited++) SDL_Delay(1);
+  ASSERT_GT(running.steps, 0) << "the thread never began the task";
+  StopWorker();
+  EXPECT_GT(running.lines_left, 0) << "the end waited for the whole task";
+  EXPECT_EQ(queued.steps, 0) << "the end let a queued task begin";
 }
 
 class WorkerAcrossFork : public SdlKitTest {};

@@ -3,6 +3,7 @@
 // its timings and trace; the frames are sorted by the phase they ran and the
 // figures printed:
 //   start-up         from the start of the process to the first title frame
+//                    (the median of five runs, and their spread: one run is noisy)
 //   stage loads      the frame that loads each stage
 //   title            a title frame
 //   play             an ordinary frame of play (no special attack)
@@ -213,11 +214,20 @@ int main(int argc, char** argv) {
 
   size_t first_title = 0;
   while (first_title < frames.size() && frames[first_title].handler_state != 10) first_title++;
-  ProgramRun start = RunGame(replay, data, (long)first_title + 1, false);
-  printf("%-34s %7.1f ms (to frame %zu, the first title frame; includes ending the process)\n", "start-up",
-         start.seconds * 1000, first_title);
-  printf("%-34s %7.1f ms (user and system, all threads: steadier than the wall on a busy machine)\n",
-         "  of which processor time", start.cpu_seconds * 1000);
+  enum { START_RUNS = 5 };
+  std::vector<double> wall, cpu;
+  for (int run = 0; run < START_RUNS; run++) {
+    ProgramRun start = RunGame(replay, data, (long)first_title + 1, false);
+    wall.push_back(start.seconds * 1000);
+    cpu.push_back(start.cpu_seconds * 1000);
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  printf("%-34s %7.1f ms (median of %d runs, %.1f-%.1f; to frame %zu, the first title frame; includes ending the "
+         "process)\n",
+         "start-up", wall[START_RUNS / 2], START_RUNS, wall.front(), wall.back(), first_title);
+  printf("%-34s %7.1f ms (median; user and system, all threads: steadier than the wall on a busy machine)\n",
+         "  of which processor time", cpu[START_RUNS / 2]);
 
   std::vector<Frame> title, play, first_special, heaviest;
   std::vector<size_t> stage_ends;

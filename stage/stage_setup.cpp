@@ -157,10 +157,6 @@ static void FetchScreensAt(const StageRow& stage, const StartPoint& at) {
   }
 }
 
-static void FetchPictures(PictureList list) {
-  for (int i = 0; i < list.count; i++) PrefetchImage(list.rows[i].form.path);
-}
-
 // The pictures after the background and the map, in loading order.
 static void ForEachPictureList(const StageRow& stage, void (*step)(PictureList)) {
   step(stage.enemy_sets);
@@ -175,7 +171,7 @@ static void ForEachPictureList(const StageRow& stage, void (*step)(PictureList))
 // load takes.
 static void FetchStage(const StageRow& stage) {
   FetchScreensAt(stage, stage.start);
-  ForEachPictureList(stage, FetchPictures);
+  ForEachPictureList(stage, FetchPictureList);
 }
 
 // The title is up and a new game will start at this stage. The game played
